@@ -68,20 +68,21 @@ bool IntFromJson(const json& number, int& value) {
     return true;
 }
 
-/// "[json.exception.parse_error.101] parse error at …" → "parse error at …", cut short: the parser
-/// quotes the whole token it choked on, which may be most of the file.
-std::string ParseProblem(const char* what) {
+/// Keeps quoted file content in an error line short: a parser quotes the whole token it choked on,
+/// which may be most of the file.
+std::string Shortened(std::string text) {
     constexpr std::size_t kMaxLength = 240;
+    if (text.size() <= kMaxLength) return text;
+    std::size_t cut = kMaxLength;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;  // whole UTF-8
+    text.resize(cut);
+    return text + "…";
+}
+
+/// "[json.exception.parse_error.101] parse error at …" → "parse error at …".
+std::string ParseProblem(const char* what) {
     const char* tag = std::strchr(what, ']');
-    std::string text = tag && tag[1] == ' ' ? tag + 2 : what;
-    if (text.size() > kMaxLength) {
-        // Keep whole UTF-8 sequences.
-        std::size_t cut = kMaxLength;
-        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
-        text.resize(cut);
-        text += "…";
-    }
-    return text;
+    return Shortened(tag && tag[1] == ' ' ? tag + 2 : what);
 }
 
 }  // namespace
@@ -95,7 +96,7 @@ void PreferenceStore::Open(const std::string& dataDir) {
         Log::Warning("Preferences are kept in memory only: there is no data directory");
         return;
     }
-    m_Path = dataDir + kFileName;
+    m_Path = dataDir.back() == '/' ? dataDir.substr(0, dataDir.size() - 1) + kFileName : dataDir + kFileName;
     SafeFile::RemoveStaleTemporaries(m_Path);
 
     struct stat info {};
@@ -147,7 +148,8 @@ bool PreferenceStore::Parse(const std::vector<std::uint8_t>& bytes, Map& values,
         const std::string& key = it.key();
         const json& entry = it.value();
         const auto bad = [&](std::string_view why) {
-            problem = "value " + json(key).dump() + " " + std::string(why) + ", found " + entry.dump();
+            problem = "value " + Shortened(json(key).dump()) + " " + std::string(why) + ", found " +
+                      Shortened(entry.dump());
             return false;
         };
         if (!entry.is_object() || entry.size() != 1) {

@@ -173,6 +173,8 @@ TEST(PreferenceStore, OnlyRealChangesMakeItDirty) {
 TEST(PreferenceStore, DamagedFileIsLoggedMovedAsideAndTheStoreStartsEmpty) {
     const std::string valid =
         R"({"format": 1, "values": {"coins": {"int": 500}, "name": {"string": "Hollowick"}}})";
+    std::string hugeList = "0";
+    for (int i = 0; i < 20000; ++i) hugeList += ",0";
     struct Case {
         const char* name;
         std::string bytes;
@@ -203,6 +205,8 @@ TEST(PreferenceStore, DamagedFileIsLoggedMovedAsideAndTheStoreStartsEmpty) {
          R"(value "Sound" is not a number within the float range, found {"float":"loud"})"},
         {"string holding a number", R"({"format": 1, "values": {"name": {"string": 3}}})",
          R"(value "name" is not a string, found {"string":3})"},
+        {"string holding a huge list", R"({"format": 1, "values": {"name": {"string": [)" + hugeList + "]}}}",
+         R"(value "name" is not a string, found {"string":[0,0)"},
         {"untyped value", R"({"format": 1, "values": {"coins": 500}})",
          R"(value "coins" is not {"int": integer}, {"float": number} or {"string": text}, found 500)"},
         {"two types at once", R"({"format": 1, "values": {"coins": {"int": 5, "float": 5.0}}})",
