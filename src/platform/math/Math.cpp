@@ -41,6 +41,13 @@ float AngleOf(float dotProduct, float crossLength, V a, V b) {
     return std::atan2(crossLength, dotProduct) * kRad2Deg;
 }
 
+// Normalises in double, then rounds to float.
+Quat ToFloat(glm::dquat q) {
+    const double length = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
+    return Quat(static_cast<float>(q.w / length), static_cast<float>(q.x / length),
+                static_cast<float>(q.y / length), static_cast<float>(q.z / length));
+}
+
 Vec3 AnyPerpendicular(Vec3 unit) {
     Vec3 axis = Cross(Vec3Right(), unit);
     if (SqrMagnitude(axis) < 1e-6f) axis = Cross(Vec3Up(), unit);
@@ -237,28 +244,33 @@ Quat AngleAxis(float degrees, Vec3 axis) {
 }
 
 Quat LookRotation(Vec3 forward, Vec3 up) {
-    const Vec3 z = Normalized(forward);
-    if (z == Vec3Zero()) return QuatIdentity();
-    const Vec3 side = Cross(up, z);
-    const float sideLength = Magnitude(side);
-    if (sideLength <= 1e-6f) return FromToRotation(Vec3Forward(), z);
-    const Vec3 x = side / sideLength;
-    const Vec3 y = Cross(z, x);
-    return Normalize(glm::quat_cast(glm::mat3(x, y, z)));
+    const Vec3 forwardUnit = Normalized(forward);
+    if (forwardUnit == Vec3Zero()) return QuatIdentity();
+    // In double: with forward nearly along up the side axis is a short cross product, and float
+    // noise in it would tilt the frame away from forward.
+    const glm::dvec3 z = glm::normalize(glm::dvec3(forward));
+    const glm::dvec3 side = glm::cross(glm::dvec3(up), z);
+    const double sideLength = glm::length(side);
+    if (sideLength <= 1e-9) return FromToRotation(Vec3Forward(), forwardUnit);
+    const glm::dvec3 x = side / sideLength;
+    const glm::dvec3 y = glm::cross(z, x);
+    return ToFloat(glm::quat_cast(glm::dmat3(x, y, z)));
 }
 
 Quat FromToRotation(Vec3 from, Vec3 to) {
-    const Vec3 a = Normalized(from);
-    const Vec3 b = Normalized(to);
-    if (a == Vec3Zero() || b == Vec3Zero()) return QuatIdentity();
-    const float cosine = Dot(a, b);
-    if (cosine < -0.999999f) {
-        const Vec3 axis = AnyPerpendicular(a);
-        return MakeQuat(axis.x, axis.y, axis.z, 0.0f);
+    if (Normalized(from) == Vec3Zero() || Normalized(to) == Vec3Zero()) return QuatIdentity();
+    // The half-angle quaternion (a x b, 1 + a.b) is the turn from a to b. In double, because near
+    // opposite directions both parts are small differences of nearly equal numbers.
+    const glm::dvec3 a = glm::normalize(glm::dvec3(from));
+    const glm::dvec3 b = glm::normalize(glm::dvec3(to));
+    const glm::dvec3 axis = glm::cross(a, b);
+    const double w = 1.0 + glm::dot(a, b);
+    if (glm::dot(axis, axis) + w * w < 1e-24) {
+        // Exactly opposite: any half turn about an axis perpendicular to `from` will do.
+        const Vec3 perpendicular = AnyPerpendicular(Vec3(a));
+        return MakeQuat(perpendicular.x, perpendicular.y, perpendicular.z, 0.0f);
     }
-    // The half-angle quaternion (cross, 1 + cos), normalised, is the turn from a to b.
-    const Vec3 axis = Cross(a, b);
-    return Normalize(MakeQuat(axis.x, axis.y, axis.z, 1.0f + cosine));
+    return ToFloat(glm::dquat(w, axis.x, axis.y, axis.z));
 }
 
 Quat RotateTowards(Quat from, Quat to, float maxDegrees) {
