@@ -77,7 +77,8 @@ TEST(MathEuler, EulerAnglesReadBackInZeroTo360) {
         Vec3 input;
         Vec3 expected;
     };
-    // Float quaternions carry ~1e-7 of noise, which near gimbal lock grows by 1 / cos(pitch).
+    // Float quaternions carry ~1e-7 of noise, which near gimbal lock grows by 1 / cos(pitch)
+    // (about 0.001 degrees at a pitch of 89.9).
     const Case cases[] = {
         {"identity", {0, 0, 0}, {0, 0, 0}},
         {"all positive", {30, 45, 60}, {30, 45, 60}},
@@ -97,7 +98,7 @@ TEST(MathEuler, EulerAnglesReadBackInZeroTo360) {
         for (int axis = 0; axis < 3; ++axis) {
             EXPECT_GE(read[axis], 0.0f) << c.name;
             EXPECT_LT(read[axis], 360.0f) << c.name;
-            EXPECT_NEAR(DeltaAngle(read[axis], c.expected[axis]), 0.0f, 0.02f) << c.name << " axis " << axis;
+            EXPECT_NEAR(DeltaAngle(read[axis], c.expected[axis]), 0.0f, 0.005f) << c.name << " axis " << axis;
         }
     }
 }
@@ -137,7 +138,7 @@ TEST(MathEuler, RoundTripsAcrossTheWholeRange) {
                     ASSERT_GE(read[axis], 0.0f);
                     ASSERT_LT(read[axis], 360.0f);
                 }
-                ASSERT_TRUE(SameRotation(Euler(read), q, 0.05f)) << x << " " << y << " " << z;
+                ASSERT_TRUE(SameRotation(Euler(read), q, 0.005f)) << x << " " << y << " " << z;
             }
         }
     }
