@@ -31,6 +31,31 @@ std::string Quoted(std::string_view text) {
     return "\"" + std::string(text) + "\"";
 }
 
+/// A parse callback that notes the first field name repeated within one object (the library would
+/// silently keep the last one, so `{"frame": 1, "frame": 9}` would run at an unexpected frame).
+json::parser_callback_t DuplicateFieldFinder(std::string* duplicate) {
+    auto open = std::make_shared<std::vector<std::vector<std::string>>>();
+    return [open, duplicate](int, json::parse_event_t event, json& parsed) {
+        if (event == json::parse_event_t::object_start) open->emplace_back();
+        if (event == json::parse_event_t::object_end && !open->empty()) open->pop_back();
+        if (event == json::parse_event_t::key && !open->empty() && duplicate->empty()) {
+            std::vector<std::string>& seen = open->back();
+            const std::string& name = parsed.get_ref<const std::string&>();
+            if (std::find(seen.begin(), seen.end(), name) != seen.end()) {
+                *duplicate = name;
+            } else {
+                seen.push_back(name);
+            }
+        }
+        return true;
+    };
+}
+
+std::string_view WithoutCode(std::string_view what) {
+    const auto end = what.find("] ");
+    return end == std::string_view::npos ? what : what.substr(end + 2);
+}
+
 /// The library's message without its error-code prefix and its line number, which counts within the
 /// single script line parsed: "invalid JSON at column 22: syntax error while parsing value - ...".
 std::string JsonProblem(const nlohmann::json::parse_error& e) {
@@ -358,10 +383,14 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
         std::string problem;
         const std::size_t eventsBefore = script.m_Events.size();
         try {
-            const json parsed = json::parse(line);
-            problem = InputScriptLineParser(parsed, script.m_Events).Parse();
+            std::string duplicate;
+            const json parsed = json::parse(line, DuplicateFieldFinder(&duplicate));
+            problem = duplicate.empty() ? InputScriptLineParser(parsed, script.m_Events).Parse()
+                                        : "field " + Quoted(duplicate) + " given twice";
         } catch (const json::parse_error& e) {
             problem = JsonProblem(e);
+        } catch (const json::exception& e) {  // e.g. a number too large for a double
+            problem = "invalid JSON: " + std::string(WithoutCode(e.what()));
         }
         if (problem.empty()) continue;
         script.m_Events.resize(eventsBefore);
