@@ -67,8 +67,8 @@ std::string JsonProblem(const nlohmann::json::parse_error& e) {
 
 }  // namespace
 
-/// Turns one JSON line into script events, collecting the line's problems. Each check names the
-/// field it rejects, so a script author can fix a line from its message alone.
+/// Turns one JSON line into script events, or into its first problem. Each check names the field it
+/// rejects, so a script author can fix a line from its message alone.
 class InputScriptLineParser {
 public:
     using Event = InputScript::Event;
@@ -92,8 +92,7 @@ public:
         if (!kind) {
             if (std::string problem = UnknownField(m_Line, {"frame"}, ""); !problem.empty()) return problem;
             return "no input on this line: expected one of \"axis\", \"button\", \"touch\", \"key\", "
-                   "\"mouse\", "
-                   "\"scroll\", \"screen\"";
+                   "\"mouse\", \"scroll\", \"screen\"";
         }
         const std::string_view k = kind;
         if (k == "axis") return ParseAxis();
@@ -175,7 +174,7 @@ private:
         if (!hasX) return {};
         for (const char* axis : {"x", "y"}) {
             const std::optional<float> v = Number(object[axis]);
-            if (!v) return Quoted(std::string(prefix) + axis) + " must be a number";
+            if (!v) return Quoted(std::string(prefix) + axis) + " must be a number between -1e30 and 1e30";
             (*position)[axis[0] == 'x' ? 0 : 1] = *v;
         }
         return {};
@@ -190,14 +189,13 @@ private:
 
     void AddPress(Kind kind, bool down, bool tap, const Event& shape) {
         Event& first = Add(kind, m_Frame);
-        const int frame = first.frame;
         first.key = shape.key;
         first.index = shape.index;
         first.name = shape.name;
         first.down = down;
         if (!tap) return;
         Event release = first;  // copy before emplace_back can move `first`
-        release.frame = frame + 1;
+        release.frame = m_Frame + 1;
         release.down = false;
         m_Events.push_back(std::move(release));
     }
@@ -209,7 +207,7 @@ private:
         if (!name) return "\"axis\" must be a non-empty string";
         if (!m_Line.contains("value")) return "missing \"value\"";
         const std::optional<float> value = Number(m_Line["value"]);
-        if (!value) return "\"value\" must be a number";
+        if (!value) return "\"value\" must be a number between -1e30 and 1e30";
         Event& event = Add(Kind::Axis, m_Frame);
         event.name = *name;
         event.value = *value;
@@ -320,7 +318,7 @@ private:
         if (std::string problem = UnknownField(m_Line, {"frame", "scroll"}, ""); !problem.empty())
             return problem;
         const std::optional<float> value = Number(m_Line["scroll"]);
-        if (!value) return "\"scroll\" must be a number";
+        if (!value) return "\"scroll\" must be a number between -1e30 and 1e30";
         Add(Kind::Scroll, m_Frame).value = *value;
         return {};
     }

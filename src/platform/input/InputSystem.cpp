@@ -128,7 +128,7 @@ int InputSystem::EngineAxisIndex(std::string_view name) const {
         m_ReportedUnknownAxes.end()) {
         m_ReportedUnknownAxes.emplace_back(name);
         Log::Warning("Input: unknown axis \"" + std::string(name) +
-                     "\" (known: Horizontal, Vertical, Mouse X, " + "Mouse Y, Mouse ScrollWheel)");
+                     "\" (known: Horizontal, Vertical, Mouse X, Mouse Y, Mouse ScrollWheel)");
     }
     return -1;
 }

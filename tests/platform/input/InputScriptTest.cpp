@@ -53,7 +53,7 @@ TEST(InputScriptParse, ReportsEachProblemWithItsLine) {
         {"frame as text", R"({"frame": "3", "scroll": 1})",
          "run.jsonl:1: \"frame\" must be a whole number of at least 1"},
         {"value as text", R"({"frame": 1, "axis": "Horizontal", "value": "1"})",
-         "run.jsonl:1: \"value\" must be a number"},
+         "run.jsonl:1: \"value\" must be a number between -1e30 and 1e30"},
         {"missing value", R"({"frame": 1, "axis": "Horizontal"})", "run.jsonl:1: missing \"value\""},
         {"empty axis name", R"({"frame": 1, "axis": "", "value": 1})",
          "run.jsonl:1: \"axis\" must be a non-empty string"},
@@ -76,8 +76,10 @@ TEST(InputScriptParse, ReportsEachProblemWithItsLine) {
          "run.jsonl:1: \"Moved\" needs \"x\" and \"y\""},
         {"x without y", R"({"frame": 1, "touch": 0, "phase": "Ended", "x": 3})",
          "run.jsonl:1: \"x\" and \"y\" go together"},
+        {"position out of range", R"({"frame": 1, "touch": 0, "phase": "Began", "x": 1, "y": -1e31})",
+         "run.jsonl:1: \"y\" must be a number between -1e30 and 1e30"},
         {"position as text", R"({"frame": 1, "touch": 0, "phase": "Began", "x": "3", "y": 4})",
-         "run.jsonl:1: \"x\" must be a number"},
+         "run.jsonl:1: \"x\" must be a number between -1e30 and 1e30"},
         {"mouse button out of range", R"({"frame": 1, "mouse": {"button": 5, "down": true}})",
          "run.jsonl:1: \"mouse.button\" must be 0 (left), 1 (right), 2 (middle), 3 or 4"},
         {"unknown mouse field", R"({"frame": 1, "mouse": {"x": 1, "y": 2, "wheel": 1}})",
@@ -88,15 +90,16 @@ TEST(InputScriptParse, ReportsEachProblemWithItsLine) {
          "run.jsonl:1: \"mouse\" needs \"x\" and \"y\", or \"button\" with \"down\" or \"tap\""},
         {"mouse button without state", R"({"frame": 1, "mouse": {"button": 0}})",
          "run.jsonl:1: needs \"mouse.down\" (true or false) or \"mouse.tap\" (true)"},
-        {"scroll as text", R"({"frame": 1, "scroll": "up"})", "run.jsonl:1: \"scroll\" must be a number"},
+        {"scroll as text", R"({"frame": 1, "scroll": "up"})",
+         "run.jsonl:1: \"scroll\" must be a number between -1e30 and 1e30"},
         {"empty screen", R"({"frame": 1, "screen": [0, 720]})",
          "run.jsonl:1: \"screen\" must be [width, height] in whole pixels of at least 1"},
         {"screen with one number", R"({"frame": 1, "screen": [1280]})",
          "run.jsonl:1: \"screen\" must be [width, height] in whole pixels of at least 1"},
         {"every bad line is reported",
          "{\"frame\": 1, \"scroll\": 1}\n{\"frame\": 0, \"scroll\": 1}\n{\"frame\": 3, \"scroll\": true}",
-         "run.jsonl:2: \"frame\" must be a whole number of at least 1\nrun.jsonl:3: \"scroll\" must be a "
-         "number"},
+         "run.jsonl:2: \"frame\" must be a whole number of at least 1\n"
+         "run.jsonl:3: \"scroll\" must be a number between -1e30 and 1e30"},
     };
     for (const Case& c : cases) EXPECT_EQ(ParseError(c.text), c.expected) << c.name;
 }
