@@ -147,6 +147,14 @@ TEST(Raycast, AMeshHitNamesItsTriangleWhoseCornersGiveTheVertexColour) {
     ASSERT_TRUE(Physics::Raycast(Vec3(10.5f, 1.0f, 0.5f), Vec3Down(), hit));
     EXPECT_EQ(hit.triangleIndex, 0);
     EXPECT_FALSE(Physics::Raycast(Vec3(13.0f, -1.0f, 3.0f), Vec3Up())) << "the back face is not hit";
+
+    // The same mesh unscaled and turned a quarter about up: local (0.5, 0, 1.8) lies in triangle 1.
+    auto& plain = world.Find<MeshCollider>("Plain");
+    const Vec3 above = plain.transform().TransformPoint(Vec3(0.5f, 2.0f, 1.8f));
+    ASSERT_TRUE(Physics::Raycast(above, Vec3Down(), hit));
+    EXPECT_EQ(hit.collider, &plain);
+    EXPECT_EQ(hit.triangleIndex, 1);
+    EXPECT_NEAR(hit.distance, 2.0f, 1e-4f);
 }
 
 TEST(Raycast, UnboundedRaysKeepTheirPrecisionFarAway) {
@@ -283,6 +291,8 @@ TEST(Overlap, AMeshIsTouchedOnlyNearItsTriangles) {
     EXPECT_EQ(Physics::OverlapSphere(Vec3(12.0f, 0.3f, 2.0f), 0.29f, found), 0);
     EXPECT_EQ(Physics::OverlapBox(Vec3(12.0f, 0.0f, 2.0f), Vec3(0.5f), Euler(30.0f, 20.0f, 10.0f), found), 1);
     EXPECT_EQ(Physics::OverlapBox(Vec3(15.0f, 0.0f, 2.0f), Vec3(0.5f), QuatIdentity(), found), 0);
+    EXPECT_EQ(Physics::OverlapSphere(Vec3(-9.0f, 0.2f, -1.0f), 0.25f, found), 1) << "the unscaled, turned one";
+    EXPECT_EQ(Physics::OverlapSphere(Vec3(-9.0f, 0.2f, 1.0f), 0.25f, found), 0);
 }
 
 TEST(Overlap, ASetterChangesTheShapeAtOnce) {
