@@ -1,0 +1,15 @@
+#pragma once
+#include <cstdint>
+
+namespace hw {
+
+/// The player's part of the saved progress record.
+struct PlayerData {
+    explicit PlayerData(std::int32_t Coins = 0) : PlayerCoins(Coins) {}
+
+    std::int32_t PlayerCoins;
+
+    bool operator==(const PlayerData&) const = default;
+};
+
+}  // namespace hw
