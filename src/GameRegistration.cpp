@@ -1,5 +1,6 @@
 #include "GameRegistration.h"
 
+#include "core/CoreTypes.h"
 #include "platform/RegisterPlatform.h"
 #include "platform/engine/TypeRegistry.h"
 
@@ -8,6 +9,7 @@ namespace hw {
 void RegisterAllTypes() {
     TypeRegistry& registry = TypeRegistry::Global();
     RegisterPlatformTypes(registry);
+    RegisterCoreTypes(registry);
 }
 
 }  // namespace hw

@@ -13,6 +13,14 @@ struct GameData {
     std::int32_t CurrentLevel = 0;
     std::int32_t UnlockLevel = 0;
 
+    /// Reflection for dumps; a template so that the record stays free of engine headers.
+    template <class Builder>
+    static void Describe(Builder& record) {
+        record.Field("m_PlayerData", &GameData::m_PlayerData)
+            .Field("CurrentLevel", &GameData::CurrentLevel)
+            .Field("UnlockLevel", &GameData::UnlockLevel);
+    }
+
     bool operator==(const GameData&) const = default;
 };
 

@@ -19,24 +19,42 @@ struct DecodeError {
 // The record type with its article, as it reads in an error message.
 const char* RecordName(std::uint8_t code) {
     switch (static_cast<NrbfRecordType>(code)) {
-        case NrbfRecordType::SerializedStreamHeader: return "a serialization header";
-        case NrbfRecordType::ClassWithId: return "a class-with-id";
-        case NrbfRecordType::SystemClassWithMembers: return "a system-class-with-members";
-        case NrbfRecordType::ClassWithMembers: return "a class-with-members";
-        case NrbfRecordType::SystemClassWithMembersAndTypes: return "a system-class-with-members-and-types";
-        case NrbfRecordType::ClassWithMembersAndTypes: return "a class-with-members-and-types";
-        case NrbfRecordType::BinaryObjectString: return "a string";
-        case NrbfRecordType::BinaryArray: return "a binary array";
-        case NrbfRecordType::MemberPrimitiveTyped: return "a member-primitive-typed";
-        case NrbfRecordType::MemberReference: return "a member reference";
-        case NrbfRecordType::ObjectNull: return "an object null";
-        case NrbfRecordType::MessageEnd: return "a message end";
-        case NrbfRecordType::BinaryLibrary: return "a library";
-        case NrbfRecordType::ObjectNullMultiple256: return "an object-null-multiple-256";
-        case NrbfRecordType::ObjectNullMultiple: return "an object-null-multiple";
-        case NrbfRecordType::ArraySinglePrimitive: return "a single primitive array";
-        case NrbfRecordType::ArraySingleObject: return "a single object array";
-        case NrbfRecordType::ArraySingleString: return "a single string array";
+        case NrbfRecordType::SerializedStreamHeader:
+            return "a serialization header";
+        case NrbfRecordType::ClassWithId:
+            return "a class-with-id";
+        case NrbfRecordType::SystemClassWithMembers:
+            return "a system-class-with-members";
+        case NrbfRecordType::ClassWithMembers:
+            return "a class-with-members";
+        case NrbfRecordType::SystemClassWithMembersAndTypes:
+            return "a system-class-with-members-and-types";
+        case NrbfRecordType::ClassWithMembersAndTypes:
+            return "a class-with-members-and-types";
+        case NrbfRecordType::BinaryObjectString:
+            return "a string";
+        case NrbfRecordType::BinaryArray:
+            return "a binary array";
+        case NrbfRecordType::MemberPrimitiveTyped:
+            return "a member-primitive-typed";
+        case NrbfRecordType::MemberReference:
+            return "a member reference";
+        case NrbfRecordType::ObjectNull:
+            return "an object null";
+        case NrbfRecordType::MessageEnd:
+            return "a message end";
+        case NrbfRecordType::BinaryLibrary:
+            return "a library";
+        case NrbfRecordType::ObjectNullMultiple256:
+            return "an object-null-multiple-256";
+        case NrbfRecordType::ObjectNullMultiple:
+            return "an object-null-multiple";
+        case NrbfRecordType::ArraySinglePrimitive:
+            return "a single primitive array";
+        case NrbfRecordType::ArraySingleObject:
+            return "a single object array";
+        case NrbfRecordType::ArraySingleString:
+            return "a single string array";
     }
     return nullptr;
 }
@@ -50,16 +68,20 @@ bool IsObjectRecord(std::uint8_t code) {
 std::size_t MinimumSize(NrbfPrimitiveType type) {
     switch (type) {
         case NrbfPrimitiveType::Int16:
-        case NrbfPrimitiveType::UInt16: return 2;
+        case NrbfPrimitiveType::UInt16:
+            return 2;
         case NrbfPrimitiveType::Int32:
         case NrbfPrimitiveType::UInt32:
-        case NrbfPrimitiveType::Single: return 4;
+        case NrbfPrimitiveType::Single:
+            return 4;
         case NrbfPrimitiveType::Int64:
         case NrbfPrimitiveType::UInt64:
         case NrbfPrimitiveType::Double:
         case NrbfPrimitiveType::TimeSpan:
-        case NrbfPrimitiveType::DateTime: return 8;
-        default: return 1;
+        case NrbfPrimitiveType::DateTime:
+            return 8;
+        default:
+            return 1;
     }
 }
 
@@ -127,7 +149,8 @@ private:
     std::uint64_t LittleEndian(std::size_t size, const char* what) {
         Need(size, what);
         std::uint64_t value = 0;
-        for (std::size_t i = 0; i < size; ++i) value |= static_cast<std::uint64_t>(m_Bytes[m_Pos + i]) << (8 * i);
+        for (std::size_t i = 0; i < size; ++i)
+            value |= static_cast<std::uint64_t>(m_Bytes[m_Pos + i]) << (8 * i);
         m_Pos += size;
         return value;
     }
@@ -179,16 +202,30 @@ private:
         value.type = type;
         const std::size_t at = m_Pos;
         switch (type) {
-            case NrbfPrimitiveType::Boolean: value.integer = U8("a Boolean") != 0 ? 1 : 0; break;
-            case NrbfPrimitiveType::Byte: value.integer = U8("a Byte"); break;
-            case NrbfPrimitiveType::SByte: value.integer = static_cast<std::int8_t>(U8("an SByte")); break;
-            case NrbfPrimitiveType::Char: value.integer = Utf8Char(); break;
+            case NrbfPrimitiveType::Boolean:
+                value.integer = U8("a Boolean") != 0 ? 1 : 0;
+                break;
+            case NrbfPrimitiveType::Byte:
+                value.integer = U8("a Byte");
+                break;
+            case NrbfPrimitiveType::SByte:
+                value.integer = static_cast<std::int8_t>(U8("an SByte"));
+                break;
+            case NrbfPrimitiveType::Char:
+                value.integer = Utf8Char();
+                break;
             case NrbfPrimitiveType::Int16:
                 value.integer = static_cast<std::int16_t>(LittleEndian(2, "an Int16"));
                 break;
-            case NrbfPrimitiveType::UInt16: value.integer = static_cast<std::int64_t>(LittleEndian(2, "a UInt16")); break;
-            case NrbfPrimitiveType::Int32: value.integer = I32("an Int32"); break;
-            case NrbfPrimitiveType::UInt32: value.integer = static_cast<std::int64_t>(LittleEndian(4, "a UInt32")); break;
+            case NrbfPrimitiveType::UInt16:
+                value.integer = static_cast<std::int64_t>(LittleEndian(2, "a UInt16"));
+                break;
+            case NrbfPrimitiveType::Int32:
+                value.integer = I32("an Int32");
+                break;
+            case NrbfPrimitiveType::UInt32:
+                value.integer = static_cast<std::int64_t>(LittleEndian(4, "a UInt32"));
+                break;
             case NrbfPrimitiveType::Int64:
                 value.integer = static_cast<std::int64_t>(LittleEndian(8, "an Int64"));
                 break;
@@ -197,11 +234,14 @@ private:
                 break;
             case NrbfPrimitiveType::DateTime: {
                 const std::uint64_t raw = LittleEndian(8, "a DateTime");
-                if ((raw & 0x3FFFFFFFFFFFFFFFULL) > kMaxDateTimeTicks) Fail(at, "a DateTime beyond the year 9999");
+                if ((raw & 0x3FFFFFFFFFFFFFFFULL) > kMaxDateTimeTicks)
+                    Fail(at, "a DateTime beyond the year 9999");
                 value.integer = static_cast<std::int64_t>(raw);
                 break;
             }
-            case NrbfPrimitiveType::UInt64: value.unsignedInteger = LittleEndian(8, "a UInt64"); break;
+            case NrbfPrimitiveType::UInt64:
+                value.unsignedInteger = LittleEndian(8, "a UInt64");
+                break;
             case NrbfPrimitiveType::Single: {
                 const auto bits = static_cast<std::uint32_t>(LittleEndian(4, "a Single"));
                 float real = 0.0f;
@@ -219,7 +259,8 @@ private:
                 if (!IsDecimalText(value.text)) Fail(at, "\"" + value.text + "\" is not a Decimal");
                 break;
             case NrbfPrimitiveType::Null:
-            case NrbfPrimitiveType::String: Fail(at, "a value of primitive type Null or String");
+            case NrbfPrimitiveType::String:
+                Fail(at, "a value of primitive type Null or String");
         }
         return value;
     }
@@ -253,8 +294,8 @@ private:
     void ReadHeader() {
         const std::uint8_t code = U8("the serialization header");
         if (code != static_cast<std::uint8_t>(NrbfRecordType::SerializedStreamHeader)) {
-            Fail(0, "the stream does not begin with a serialization header (record type " + std::to_string(code) +
-                        ")");
+            Fail(0, "the stream does not begin with a serialization header (record type " +
+                        std::to_string(code) + ")");
         }
         m_Graph.rootId = I32("the root id");
         m_Graph.headerId = I32("the header id");
@@ -262,7 +303,8 @@ private:
         const std::int32_t major = I32("the major version");
         const std::int32_t minor = I32("the minor version");
         if (major != 1 || minor != 0) {
-            Fail(at, "format version " + std::to_string(major) + "." + std::to_string(minor) + " (only 1.0 exists)");
+            Fail(at, "format version " + std::to_string(major) + "." + std::to_string(minor) +
+                         " (only 1.0 exists)");
         }
     }
 
@@ -270,7 +312,8 @@ private:
         const std::size_t at = m_Pos;
         const std::int32_t id = I32("a library id");
         std::string name = LengthPrefixedString("a library name");
-        if (!m_Graph.AddLibrary(id, std::move(name))) Fail(at, "library id " + std::to_string(id) + " is defined twice");
+        if (!m_Graph.AddLibrary(id, std::move(name)))
+            Fail(at, "library id " + std::to_string(id) + " is defined twice");
     }
 
     void UseLibrary(std::int32_t id, std::size_t at) { m_LibraryUses.emplace_back(id, at); }
@@ -280,8 +323,12 @@ private:
         member.binaryType = type;
         switch (type) {
             case NrbfBinaryType::Primitive:
-            case NrbfBinaryType::PrimitiveArray: member.primitiveType = PrimitiveTypeCode("a member's primitive type"); break;
-            case NrbfBinaryType::SystemClass: member.className = LengthPrefixedString("a system class name"); break;
+            case NrbfBinaryType::PrimitiveArray:
+                member.primitiveType = PrimitiveTypeCode("a member's primitive type");
+                break;
+            case NrbfBinaryType::SystemClass:
+                member.className = LengthPrefixedString("a system class name");
+                break;
             case NrbfBinaryType::Class: {
                 member.className = LengthPrefixedString("a class name");
                 const std::size_t at = m_Pos;
@@ -289,7 +336,8 @@ private:
                 UseLibrary(member.libraryId, at);
                 break;
             }
-            default: break;
+            default:
+                break;
         }
         return member;
     }
@@ -311,20 +359,39 @@ private:
         NrbfObject object;
         object.id = ClaimId(at, I32("an object id"));
         switch (static_cast<NrbfRecordType>(code)) {
-            case NrbfRecordType::ClassWithId: ReadClassWithId(object); break;
-            case NrbfRecordType::SystemClassWithMembers: ReadClass(object, false, false); break;
-            case NrbfRecordType::ClassWithMembers: ReadClass(object, false, true); break;
-            case NrbfRecordType::SystemClassWithMembersAndTypes: ReadClass(object, true, false); break;
-            case NrbfRecordType::ClassWithMembersAndTypes: ReadClass(object, true, true); break;
+            case NrbfRecordType::ClassWithId:
+                ReadClassWithId(object);
+                break;
+            case NrbfRecordType::SystemClassWithMembers:
+                ReadClass(object, false, false);
+                break;
+            case NrbfRecordType::ClassWithMembers:
+                ReadClass(object, false, true);
+                break;
+            case NrbfRecordType::SystemClassWithMembersAndTypes:
+                ReadClass(object, true, false);
+                break;
+            case NrbfRecordType::ClassWithMembersAndTypes:
+                ReadClass(object, true, true);
+                break;
             case NrbfRecordType::BinaryObjectString:
                 object.kind = NrbfObject::Kind::String;
                 object.text = LengthPrefixedString("a string");
                 break;
-            case NrbfRecordType::BinaryArray: ReadBinaryArray(object); break;
-            case NrbfRecordType::ArraySinglePrimitive: ReadSingleArray(object, NrbfBinaryType::Primitive); break;
-            case NrbfRecordType::ArraySingleObject: ReadSingleArray(object, NrbfBinaryType::Object); break;
-            case NrbfRecordType::ArraySingleString: ReadSingleArray(object, NrbfBinaryType::String); break;
-            default: Fail(at, "not an object record");
+            case NrbfRecordType::BinaryArray:
+                ReadBinaryArray(object);
+                break;
+            case NrbfRecordType::ArraySinglePrimitive:
+                ReadSingleArray(object, NrbfBinaryType::Primitive);
+                break;
+            case NrbfRecordType::ArraySingleObject:
+                ReadSingleArray(object, NrbfBinaryType::Object);
+                break;
+            case NrbfRecordType::ArraySingleString:
+                ReadSingleArray(object, NrbfBinaryType::String);
+                break;
+            default:
+                Fail(at, "not an object record");
         }
         const std::int32_t id = object.id;
         m_Graph.AddObject(std::move(object));
@@ -352,7 +419,8 @@ private:
         // Each member name takes at least its one length byte.
         Need(static_cast<std::size_t>(count), "the member names");
         layout->memberNames.reserve(static_cast<std::size_t>(count));
-        for (std::int32_t i = 0; i < count; ++i) layout->memberNames.push_back(LengthPrefixedString("a member name"));
+        for (std::int32_t i = 0; i < count; ++i)
+            layout->memberNames.push_back(LengthPrefixedString("a member name"));
         layout->hasTypes = withTypes;
         if (withTypes) {
             Need(static_cast<std::size_t>(count), "the member types");
@@ -397,15 +465,19 @@ private:
             const std::size_t at = m_Pos;
             const std::uint8_t code = U8("a value record");
             switch (static_cast<NrbfRecordType>(code)) {
-                case NrbfRecordType::BinaryLibrary: ReadLibrary(); continue;
+                case NrbfRecordType::BinaryLibrary:
+                    ReadLibrary();
+                    continue;
                 case NrbfRecordType::MemberPrimitiveTyped:
-                    return {NrbfValue::Of(Primitive(PrimitiveTypeCode("a typed member's primitive type"))), 0};
+                    return {NrbfValue::Of(Primitive(PrimitiveTypeCode("a typed member's primitive type"))),
+                            0};
                 case NrbfRecordType::MemberReference: {
                     const std::int32_t id = I32("a referenced id");
                     m_References.emplace_back(id, at);
                     return {NrbfValue::To(id), 0};
                 }
-                case NrbfRecordType::ObjectNull: return {NrbfValue::Null(), 0};
+                case NrbfRecordType::ObjectNull:
+                    return {NrbfValue::Null(), 0};
                 case NrbfRecordType::ObjectNullMultiple256: {
                     const std::uint8_t count = U8("a null count");
                     if (count == 0) Fail(at, "a run of zero nulls");
@@ -416,10 +488,12 @@ private:
                     if (count == 0) Fail(at, "a run of zero nulls");
                     return {NrbfValue::Null(), count};
                 }
-                default: break;
+                default:
+                    break;
             }
             if (IsObjectRecord(code)) return {NrbfValue::To(ReadObjectRecord(code, at)), 0};
-            if (RecordName(code) != nullptr) Fail(at, std::string(RecordName(code)) + " record where a value belongs");
+            if (RecordName(code) != nullptr)
+                Fail(at, std::string(RecordName(code)) + " record where a value belongs");
             Fail(at, "unknown record type " + std::to_string(code));
         }
     }
@@ -436,7 +510,8 @@ private:
         at = m_Pos;
         const std::int32_t rank = Count("an array rank");
         if (rank < 1 || rank > NrbfReader::kMaxRank) Fail(at, "an array of rank " + std::to_string(rank));
-        const bool single = array.shape == NrbfArrayShape::Single || array.shape == NrbfArrayShape::SingleOffset;
+        const bool single =
+            array.shape == NrbfArrayShape::Single || array.shape == NrbfArrayShape::SingleOffset;
         if (single && rank != 1) Fail(at, "a single-dimensional array of rank " + std::to_string(rank));
         std::int64_t total = 1;
         for (std::int32_t i = 0; i < rank; ++i) {
@@ -448,7 +523,8 @@ private:
         const bool offset = array.shape == NrbfArrayShape::SingleOffset ||
                             array.shape == NrbfArrayShape::JaggedOffset ||
                             array.shape == NrbfArrayShape::RectangularOffset;
-        for (std::int32_t i = 0; i < rank; ++i) array.lowerBounds.push_back(offset ? I32("a lower bound") : 0);
+        for (std::int32_t i = 0; i < rank; ++i)
+            array.lowerBounds.push_back(offset ? I32("a lower bound") : 0);
         array.elementType = MemberTypeOf(BinaryTypeCode());
         array.elementCount = total;
         ReadElements(array);
@@ -461,7 +537,8 @@ private:
         array.lowerBounds.push_back(0);
         array.elementCount = array.lengths.back();
         array.elementType.binaryType = elementType;
-        if (elementType == NrbfBinaryType::Primitive) array.elementType.primitiveType = PrimitiveTypeCode("an element type");
+        if (elementType == NrbfBinaryType::Primitive)
+            array.elementType.primitiveType = PrimitiveTypeCode("an element type");
         ReadElements(array);
     }
 
@@ -469,7 +546,8 @@ private:
         if (array.elementType.binaryType == NrbfBinaryType::Primitive) {
             const NrbfPrimitiveType type = array.elementType.primitiveType;
             const auto count = static_cast<std::size_t>(array.elementCount);
-            if (count > Remaining() / MinimumSize(type)) Need(count * MinimumSize(type), "the array's elements");
+            if (count > Remaining() / MinimumSize(type))
+                Need(count * MinimumSize(type), "the array's elements");
             array.primitives.reserve(count);
             for (std::size_t i = 0; i < count; ++i) array.primitives.push_back(Primitive(type));
             return;
@@ -479,11 +557,13 @@ private:
             const std::size_t at = m_Pos;
             ValueRead read = ReadValueRecord();
             if (read.nullRun > 0) {
-                if (read.nullRun > array.elementCount - index) Fail(at, "a run of nulls past the end of its array");
+                if (read.nullRun > array.elementCount - index)
+                    Fail(at, "a run of nulls past the end of its array");
                 index += read.nullRun;
                 continue;
             }
-            if (read.value.kind != NrbfValue::Kind::Null) array.items.emplace_back(index, std::move(read.value));
+            if (read.value.kind != NrbfValue::Kind::Null)
+                array.items.emplace_back(index, std::move(read.value));
             ++index;
         }
     }

@@ -27,13 +27,18 @@ void NrbfWriter::ClassWithMembersAndTypes(std::int32_t objectId, std::string_vie
     for (const Member& member : members) {
         switch (member.binaryType) {
             case NrbfBinaryType::Primitive:
-            case NrbfBinaryType::PrimitiveArray: Byte(static_cast<std::uint8_t>(member.primitiveType)); break;
-            case NrbfBinaryType::SystemClass: LengthPrefixedString(member.className); break;
+            case NrbfBinaryType::PrimitiveArray:
+                Byte(static_cast<std::uint8_t>(member.primitiveType));
+                break;
+            case NrbfBinaryType::SystemClass:
+                LengthPrefixedString(member.className);
+                break;
             case NrbfBinaryType::Class:
                 LengthPrefixedString(member.className);
                 Int32(member.libraryId);
                 break;
-            default: break;
+            default:
+                break;
         }
     }
     Int32(libraryId);
@@ -72,9 +77,13 @@ void NrbfWriter::MemberPrimitiveTypedInt32(std::int32_t value) {
     Int32(value);
 }
 
-void NrbfWriter::ObjectNull() { RecordType(NrbfRecordType::ObjectNull); }
+void NrbfWriter::ObjectNull() {
+    RecordType(NrbfRecordType::ObjectNull);
+}
 
-void NrbfWriter::MessageEnd() { RecordType(NrbfRecordType::MessageEnd); }
+void NrbfWriter::MessageEnd() {
+    RecordType(NrbfRecordType::MessageEnd);
+}
 
 void NrbfWriter::Int32(std::int32_t value) {
     const auto bits = static_cast<std::uint32_t>(value);

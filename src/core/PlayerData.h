@@ -9,6 +9,12 @@ struct PlayerData {
 
     std::int32_t PlayerCoins;
 
+    /// Reflection for dumps; a template so that the record stays free of engine headers.
+    template <class Builder>
+    static void Describe(Builder& record) {
+        record.Field("PlayerCoins", &PlayerData::PlayerCoins);
+    }
+
     bool operator==(const PlayerData&) const = default;
 };
 

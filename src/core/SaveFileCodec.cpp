@@ -12,9 +12,12 @@ constexpr std::int32_t kPlayerDataId = 3;
 
 std::string Describe(const NrbfObject& object) {
     switch (object.kind) {
-        case NrbfObject::Kind::Class: return "a " + object.classValue.layout->name;
-        case NrbfObject::Kind::String: return "a string";
-        case NrbfObject::Kind::Array: return "an array";
+        case NrbfObject::Kind::Class:
+            return "a " + object.classValue.layout->name;
+        case NrbfObject::Kind::String:
+            return "a string";
+        case NrbfObject::Kind::Array:
+            return "an array";
     }
     return "an object";
 }
@@ -62,7 +65,8 @@ std::optional<GameData> DecodeRecord(std::span<const std::uint8_t> bytes, std::s
     }
     const NrbfClass* playerData = ClassAt(*graph, *player, "PlayerData", "GameData.m_PlayerData", reason);
     GameData data;
-    if (playerData == nullptr || !ReadInt32(*playerData, "PlayerCoins", data.m_PlayerData.PlayerCoins, reason) ||
+    if (playerData == nullptr ||
+        !ReadInt32(*playerData, "PlayerCoins", data.m_PlayerData.PlayerCoins, reason) ||
         !ReadInt32(*root, "CurrentLevel", data.CurrentLevel, reason) ||
         !ReadInt32(*root, "UnlockLevel", data.UnlockLevel, reason)) {
         return std::nullopt;

@@ -15,7 +15,8 @@ namespace hw {
 class SaveFileCodec {
 public:
     /// The code-library name recorded in every save file; readers ignore it.
-    static constexpr std::string_view kLibraryName = "Hollowick, Version=1.0.0.0, Culture=neutral, PublicKeyToken=null";
+    static constexpr std::string_view kLibraryName =
+        "Hollowick, Version=1.0.0.0, Culture=neutral, PublicKeyToken=null";
 
     /// The fixed record layout: header (root 1), library 2, the `GameData` class record (id 1)
     /// whose player part is a reference to the `PlayerData` class record (id 3), message end.

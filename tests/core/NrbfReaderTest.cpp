@@ -55,10 +55,10 @@ TEST(NrbfReader, DecodesEveryPrimitiveMemberType) {
               "Program, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null");
     ASSERT_EQ(root.members.size(), 14u);
     const NrbfPrimitiveType expected[] = {
-        NrbfPrimitiveType::Boolean, NrbfPrimitiveType::Byte,    NrbfPrimitiveType::SByte,
-        NrbfPrimitiveType::Int16,   NrbfPrimitiveType::UInt16,  NrbfPrimitiveType::Int32,
-        NrbfPrimitiveType::UInt32,  NrbfPrimitiveType::Int64,   NrbfPrimitiveType::UInt64,
-        NrbfPrimitiveType::Single,  NrbfPrimitiveType::Double,  NrbfPrimitiveType::Decimal,
+        NrbfPrimitiveType::Boolean,  NrbfPrimitiveType::Byte,    NrbfPrimitiveType::SByte,
+        NrbfPrimitiveType::Int16,    NrbfPrimitiveType::UInt16,  NrbfPrimitiveType::Int32,
+        NrbfPrimitiveType::UInt32,   NrbfPrimitiveType::Int64,   NrbfPrimitiveType::UInt64,
+        NrbfPrimitiveType::Single,   NrbfPrimitiveType::Double,  NrbfPrimitiveType::Decimal,
         NrbfPrimitiveType::DateTime, NrbfPrimitiveType::TimeSpan};
     for (std::size_t i = 0; i < 14; ++i) {
         ASSERT_EQ(root.members[i].kind, NrbfValue::Kind::Primitive) << i;
@@ -155,7 +155,9 @@ Bytes Le32(std::int32_t v) {
     return out.Take();
 }
 
-void Append(Bytes& a, const Bytes& b) { a.insert(a.end(), b.begin(), b.end()); }
+void Append(Bytes& a, const Bytes& b) {
+    a.insert(a.end(), b.begin(), b.end());
+}
 
 Bytes operator+(Bytes a, const Bytes& b) {
     Append(a, b);
@@ -173,7 +175,8 @@ TEST(NrbfReader, RefusesNonsenseWithAReason) {
     const Case cases[] = {
         {"empty input", {}, "truncated at byte 0"},
         {"not a header", Bytes{0x0b}, "does not begin with a serialization header"},
-        {"version 2", Bytes{0x00} + Le32(1) + Le32(-1) + Le32(2) + Le32(0) + Bytes{0x0b}, "format version 2.0"},
+        {"version 2", Bytes{0x00} + Le32(1) + Le32(-1) + Le32(2) + Le32(0) + Bytes{0x0b},
+         "format version 2.0"},
         {"no message end", Stream(kString1, false), "truncated at byte 24: a record type"},
         {"unknown record type", Stream(Bytes{0x15}), "unknown record type 21"},
         {"null outside an object", Stream(Bytes{0x0a}), "an object null record outside any object"},
@@ -194,14 +197,16 @@ TEST(NrbfReader, RefusesNonsenseWithAReason) {
          "4 is not a primitive type"},
         {"object id 0", Stream(Bytes{0x06} + Le32(0) + Bytes{0x00}), "object id 0"},
         {"id defined twice", Stream(kString1 + kString1), "object id 1 is defined twice"},
-        {"record nested in itself",
-         Stream(Bytes{0x10} + Le32(1) + Le32(1) + kString1), "object id 1 is defined twice"},
+        {"record nested in itself", Stream(Bytes{0x10} + Le32(1) + Le32(1) + kString1),
+         "object id 1 is defined twice"},
         {"dangling reference", Stream(Bytes{0x10} + Le32(1) + Le32(1) + Bytes{0x09} + Le32(42)),
          "a reference to object 42, which the stream never defines"},
-        {"root never defined", Stream(Bytes{0x06} + Le32(2) + Bytes{0x00}), "the root object 1 is not in the stream"},
+        {"root never defined", Stream(Bytes{0x06} + Le32(2) + Bytes{0x00}),
+         "the root object 1 is not in the stream"},
         {"undefined library", Stream(Bytes{0x03} + Le32(1) + Bytes{0x01, 'C'} + Le32(0) + Le32(7)),
          "a class of library 7, which the stream never defines"},
-        {"library defined twice", Stream(Bytes{0x0c} + Le32(2) + Bytes{0x00, 0x0c} + Le32(2) + Bytes{0x00} + kString1),
+        {"library defined twice",
+         Stream(Bytes{0x0c} + Le32(2) + Bytes{0x00, 0x0c} + Le32(2) + Bytes{0x00} + kString1),
          "library id 2 is defined twice"},
         {"class-with-id without metadata", Stream(Bytes{0x01} + Le32(1) + Le32(5)),
          "refers to metadata 5, which no earlier class record declared"},
@@ -214,25 +219,29 @@ TEST(NrbfReader, RefusesNonsenseWithAReason) {
          Stream(Bytes{0x02} + Le32(1) + Bytes{0x01, 'C'} + Le32(2) + Bytes{0x01, 'a', 0x01, 'b', 0x0d, 0x02}),
          "a null-multiple record among the members of C"},
         {"array length negative", Stream(Bytes{0x10} + Le32(1) + Le32(-1)), "an array length is negative"},
-        {"primitive array longer than the stream", Stream(Bytes{0x0f} + Le32(1) + Le32(1000000) + Bytes{0x08}),
+        {"primitive array longer than the stream",
+         Stream(Bytes{0x0f} + Le32(1) + Le32(1000000) + Bytes{0x08}),
          "the array's elements needs 4000000 bytes"},
         {"primitive array of strings", Stream(Bytes{0x0f} + Le32(1) + Le32(1) + Bytes{0x12}),
          "18 is not a primitive type"},
         {"null run past the array's end", Stream(Bytes{0x10} + Le32(1) + Le32(2) + Bytes{0x0d, 0x03}),
          "a run of nulls past the end of its array"},
-        {"run of zero nulls", Stream(Bytes{0x10} + Le32(1) + Le32(2) + Bytes{0x0e} + Le32(0)), "a run of zero nulls"},
+        {"run of zero nulls", Stream(Bytes{0x10} + Le32(1) + Le32(2) + Bytes{0x0e} + Le32(0)),
+         "a run of zero nulls"},
         {"rank 0", Stream(Bytes{0x07} + Le32(1) + Bytes{0x02} + Le32(0)), "an array of rank 0"},
         {"rank 33", Stream(Bytes{0x07} + Le32(1) + Bytes{0x02} + Le32(33)), "an array of rank 33"},
         {"single array of rank 2", Stream(Bytes{0x07} + Le32(1) + Bytes{0x00} + Le32(2)),
          "a single-dimensional array of rank 2"},
-        {"shape that does not exist", Stream(Bytes{0x07} + Le32(1) + Bytes{0x06}), "array shape 6 does not exist"},
+        {"shape that does not exist", Stream(Bytes{0x07} + Le32(1) + Bytes{0x06}),
+         "array shape 6 does not exist"},
         {"more than 2^31 - 1 elements",
          Stream(Bytes{0x07} + Le32(1) + Bytes{0x02} + Le32(2) + Le32(0x10000) + Le32(0x10000)),
          "an array of more than 2^31 - 1 elements"},
         {"DateTime past the year 9999",
          Stream(Bytes{0x0f} + Le32(1) + Le32(1) + Bytes{0x0d} + Le32(-1) + Le32(0x3fffffff)),
          "a DateTime beyond the year 9999"},
-        {"Decimal that is no number", Stream(Bytes{0x0f} + Le32(1) + Le32(1) + Bytes{0x05, 0x03, '1', 'e', '5'}),
+        {"Decimal that is no number",
+         Stream(Bytes{0x0f} + Le32(1) + Le32(1) + Bytes{0x05, 0x03, '1', 'e', '5'}),
          "\"1e5\" is not a Decimal"},
         {"Char that is not UTF-8", Stream(Bytes{0x0f} + Le32(1) + Le32(1) + Bytes{0x03, 0xc3, 0x41}),
          "a Char that is not UTF-8"},
@@ -268,8 +277,9 @@ TEST(NrbfReader, HugeArraysOfNullsCostNothing) {
     EXPECT_EQ(graph->Root()->array.elementCount, 0x7fffffff);
     EXPECT_TRUE(graph->Root()->array.items.empty());
 
-    const Bytes rect = Stream(Bytes{0x07} + Le32(1) + Bytes{0x02} + Le32(2) + Le32(0x8000) + Le32(0x8000) + Bytes{0x01} +
-                              Bytes{0x0e} + Le32(0x3fffffff) + Bytes{0x06} + Le32(2) + Bytes{0x01, 'z'});
+    const Bytes rect =
+        Stream(Bytes{0x07} + Le32(1) + Bytes{0x02} + Le32(2) + Le32(0x8000) + Le32(0x8000) + Bytes{0x01} +
+               Bytes{0x0e} + Le32(0x3fffffff) + Bytes{0x06} + Le32(2) + Bytes{0x01, 'z'});
     const std::optional<NrbfGraph> sparse = NrbfReader::Read(rect, &error);
     ASSERT_TRUE(sparse) << error;
     const NrbfValue last = sparse->Root()->array.Element(0x3fffffff);
@@ -300,8 +310,8 @@ TEST(NrbfReader, ResolvesCyclesAndReferencesInBothDirections) {
 }
 
 TEST(NrbfReader, EveryTruncationOfTheRealStreamsIsAnError) {
-    const char* files[] = {"binary_arrays.dat", "empty_string.dat", "game_data.dat",
-                           "primitive_arrays.dat", "primitives.dat", "string_array.dat"};
+    const char* files[] = {"binary_arrays.dat",    "empty_string.dat", "game_data.dat",
+                           "primitive_arrays.dat", "primitives.dat",   "string_array.dat"};
     for (const char* file : files) {
         const Bytes full = ReadFixture(file);
         const std::size_t streamLength = ReadOrFail(full).bytesRead;

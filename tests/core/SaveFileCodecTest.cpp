@@ -34,7 +34,9 @@ Bytes Hex(const std::string& hex) {
     return out;
 }
 
-Bytes Text(const std::string& text) { return Bytes(text.begin(), text.end()); }
+Bytes Text(const std::string& text) {
+    return Bytes(text.begin(), text.end());
+}
 
 Bytes Concat(std::initializer_list<Bytes> parts) {
     Bytes out;
@@ -46,13 +48,29 @@ Bytes Concat(std::initializer_list<Bytes> parts) {
 Bytes ExpectedSave(const std::string& coins, const std::string& current, const std::string& unlock) {
     return Concat({
         Hex("00 01000000 ffffffff 01000000 00000000"),
-        Hex("0c 02000000 40"), Text("Hollowick, Version=1.0.0.0, Culture=neutral, PublicKeyToken=null"),
-        Hex("05 01000000 08"), Text("GameData"), Hex("03000000"),
-        Hex("0c"), Text("m_PlayerData"), Hex("0c"), Text("CurrentLevel"), Hex("0b"), Text("UnlockLevel"),
-        Hex("04 00 00 0a"), Text("PlayerData"), Hex("02000000 08 08 02000000"),
-        Hex("09 03000000"), Hex(current), Hex(unlock),
-        Hex("05 03000000 0a"), Text("PlayerData"), Hex("01000000 0b"), Text("PlayerCoins"),
-        Hex("00 08 02000000"), Hex(coins),
+        Hex("0c 02000000 40"),
+        Text("Hollowick, Version=1.0.0.0, Culture=neutral, PublicKeyToken=null"),
+        Hex("05 01000000 08"),
+        Text("GameData"),
+        Hex("03000000"),
+        Hex("0c"),
+        Text("m_PlayerData"),
+        Hex("0c"),
+        Text("CurrentLevel"),
+        Hex("0b"),
+        Text("UnlockLevel"),
+        Hex("04 00 00 0a"),
+        Text("PlayerData"),
+        Hex("02000000 08 08 02000000"),
+        Hex("09 03000000"),
+        Hex(current),
+        Hex(unlock),
+        Hex("05 03000000 0a"),
+        Text("PlayerData"),
+        Hex("01000000 0b"),
+        Text("PlayerCoins"),
+        Hex("00 08 02000000"),
+        Hex(coins),
         Hex("0b"),
     });
 }
@@ -93,11 +111,12 @@ TEST(SaveFileCodec, EveryTruncationIsAnErrorWithAReason) {
 }
 
 TEST(SaveFileCodec, TheRealStreamsDecodeButAreNoRecord) {
-    const char* files[] = {"binary_arrays.dat", "empty_string.dat",    "game_data.dat",
-                           "primitive_arrays.dat", "primitives.dat", "string_array.dat"};
+    const char* files[] = {"binary_arrays.dat",    "empty_string.dat", "game_data.dat",
+                           "primitive_arrays.dat", "primitives.dat",   "string_array.dat"};
     for (const char* file : files) {
         std::string error;
-        EXPECT_FALSE(SaveFileCodec::Decode(ReadFile(std::string(HW_TEST_FIXTURES "/save/nrbf/") + file), &error))
+        EXPECT_FALSE(
+            SaveFileCodec::Decode(ReadFile(std::string(HW_TEST_FIXTURES "/save/nrbf/") + file), &error))
             << file;
         EXPECT_NE(error.find("the root is a"), std::string::npos) << file << ": " << error;
         EXPECT_NE(error.find(", not a GameData"), std::string::npos) << file << ": " << error;
@@ -120,12 +139,13 @@ Bytes Header(std::int32_t rootId = 1) {
     return out.Take();
 }
 
-Bytes RootTyped(const char* className, std::int32_t id = 1, NrbfPrimitiveType levelType = NrbfPrimitiveType::Int32) {
+Bytes RootTyped(const char* className, std::int32_t id = 1,
+                NrbfPrimitiveType levelType = NrbfPrimitiveType::Int32) {
     using M = NrbfWriter::Member;
     NrbfWriter out;
     out.ClassWithMembersAndTypes(id, className,
-                                 {M::Class("m_PlayerData", "PlayerData", 2), M::Primitive("CurrentLevel", levelType),
-                                  M::Primitive("UnlockLevel")},
+                                 {M::Class("m_PlayerData", "PlayerData", 2),
+                                  M::Primitive("CurrentLevel", levelType), M::Primitive("UnlockLevel")},
                                  2);
     return out.Take();
 }
@@ -164,26 +184,31 @@ TEST(SaveFileCodec, AcceptsOtherFormsOfTheRecordAndRefusesLookalikes) {
     nullPlayer.ObjectNull();
 
     const Variant variants[] = {
-        {"player part after the root", Concat({Header(), RootTyped("GameData"), Ref(3), Ints(3, 4), PlayerTyped(3, 50), kEnd}),
-         true, ""},
-        {"player part before the root", Concat({Header(), PlayerTyped(3, 50), RootTyped("GameData"), Ref(3), Ints(3, 4), kEnd}),
-         true, ""},
-        {"player part inline", Concat({Header(), RootTyped("GameData"), PlayerTyped(5, 50), Ints(3, 4), kEnd}), true, ""},
+        {"player part after the root",
+         Concat({Header(), RootTyped("GameData"), Ref(3), Ints(3, 4), PlayerTyped(3, 50), kEnd}), true, ""},
+        {"player part before the root",
+         Concat({Header(), PlayerTyped(3, 50), RootTyped("GameData"), Ref(3), Ints(3, 4), kEnd}), true, ""},
+        {"player part inline",
+         Concat({Header(), RootTyped("GameData"), PlayerTyped(5, 50), Ints(3, 4), kEnd}), true, ""},
         {"untyped members in another order, other ids, an extra member",
          Concat({Header(7), untyped.bytes(), PlayerTyped(9, 50), kEnd}), true, ""},
-        {"root class renamed", Concat({Header(), RootTyped("GameDatb"), Ref(3), Ints(3, 4), PlayerTyped(3, 50), kEnd}),
-         false, "the root is a GameDatb, not a GameData"},
-        {"root class qualified", Concat({Header(), RootTyped("Game.GameData"), Ref(3), Ints(3, 4), PlayerTyped(3, 50), kEnd}),
-         false, "not a GameData"},
+        {"root class renamed",
+         Concat({Header(), RootTyped("GameDatb"), Ref(3), Ints(3, 4), PlayerTyped(3, 50), kEnd}), false,
+         "the root is a GameDatb, not a GameData"},
+        {"root class qualified",
+         Concat({Header(), RootTyped("Game.GameData"), Ref(3), Ints(3, 4), PlayerTyped(3, 50), kEnd}), false,
+         "not a GameData"},
         {"player part of another class",
-         Concat({Header(), RootTyped("GameData"), Ref(3), Ints(3, 4), PlayerTyped(3, 50, "Player"), kEnd}), false,
-         "GameData.m_PlayerData is a Player, not a PlayerData"},
-        {"player part refers back to the root", Concat({Header(), RootTyped("GameData"), Ref(1), Ints(3, 4), kEnd}), false,
+         Concat({Header(), RootTyped("GameData"), Ref(3), Ints(3, 4), PlayerTyped(3, 50, "Player"), kEnd}),
+         false, "GameData.m_PlayerData is a Player, not a PlayerData"},
+        {"player part refers back to the root",
+         Concat({Header(), RootTyped("GameData"), Ref(1), Ints(3, 4), kEnd}), false,
          "GameData.m_PlayerData is a GameData, not a PlayerData"},
-        {"player part null", Concat({Header(), RootTyped("GameData"), nullPlayer.bytes(), Ints(3, 4), kEnd}), false,
-         "GameData.m_PlayerData is null"},
+        {"player part null", Concat({Header(), RootTyped("GameData"), nullPlayer.bytes(), Ints(3, 4), kEnd}),
+         false, "GameData.m_PlayerData is null"},
         {"level of another type",
-         Concat({Header(), RootTyped("GameData", 1, NrbfPrimitiveType::UInt32), Ref(3), Ints(3, 4), PlayerTyped(3, 50), kEnd}),
+         Concat({Header(), RootTyped("GameData", 1, NrbfPrimitiveType::UInt32), Ref(3), Ints(3, 4),
+                 PlayerTyped(3, 50), kEnd}),
          false, "GameData.CurrentLevel is not an Int32"},
     };
     for (const Variant& v : variants) {
