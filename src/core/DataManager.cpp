@@ -23,7 +23,7 @@ void ShowOnLabel(Component& label, const std::string& text) {
         return;
     }
     LoadContext context("DataManager.SetCoins", "");
-    field->read(field->member, owner->toSelf(&label), Json(text), context, "text");
+    field->read(field->member.data(), owner->toSelf(&label), Json(text), context, "text");
     for (const std::string& problem : context.errors()) Log::Error(problem);
 }
 
