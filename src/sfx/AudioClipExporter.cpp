@@ -102,6 +102,7 @@ std::int16_t AudioClipExporter::ToPcm16(float value) {
 
 void AudioClipExporter::ConvertAndWrite(std::FILE* file, std::span<const float> samples) {
     CheckSize(samples.size());
+    if (samples.empty()) return;
     std::vector<std::uint8_t> bytes(samples.size() * 2);
     for (std::size_t i = 0; i < samples.size(); ++i) {
         Put16(&bytes[2 * i], static_cast<std::uint16_t>(ToPcm16(samples[i])));

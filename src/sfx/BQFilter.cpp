@@ -1,7 +1,8 @@
 #include "sfx/BQFilter.h"
 
 #include <cmath>
-#include <limits>
+
+#include "platform/math/Math.h"
 
 namespace hw {
 namespace {
@@ -19,8 +20,7 @@ struct Prewarp {
 };
 
 Prewarp Clamped(float freq, float q) {
-    const float lowest = std::numeric_limits<float>::denorm_min();
-    if (freq < lowest) freq = lowest;
+    if (freq < kEpsilon) freq = kEpsilon;  // the smallest positive float, just above 0
     if (freq > kMaxFrequency) freq = kMaxFrequency;
     const float omega = freq * kTwoPi / static_cast<float>(BQFilter::sampleRate);
     const float quality = q > kMinQ ? q : kMinQ;

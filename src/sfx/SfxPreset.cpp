@@ -67,7 +67,7 @@ const nlohmann::json& RequireObject(const nlohmann::json& value, const std::stri
 }
 
 Curve ReadCurve(const nlohmann::json& value, const std::string& field) {
-    if (value.is_number()) return Curve({Keyframe{0.0f, ReadFloat(value, field), 0.0f, 0.0f}});
+    if (value.is_number()) return Curve::Constant(ReadFloat(value, field));
     if (!value.is_object()) Fail(field, "expected a curve ({\"keys\": [...]}) or a number, got " + Quoted(value));
     RejectUnknown(value, field, {"keys"});
     if (!value.contains("keys")) Fail(field, "curve has no keys");

@@ -7,7 +7,7 @@
 namespace hw {
 namespace {
 
-constexpr float kPi = 3.1415927f;
+constexpr float kHalfCycle = 3.1415927f;  // π as the waveforms compare it
 constexpr float kQuarterPi = 0.7853982f;
 constexpr float kSampleSeconds = 2.2675737e-5f;  // 1 / 44100
 
@@ -49,11 +49,11 @@ float SynthLayer::SampleOsc() {
             if (t > 1.0f) t = 1.0f;
             return BandLimit(t);
         }
-        case OscType::Square: return BandLimit(p < kPi ? 1.0f : -1.0f);
+        case OscType::Square: return BandLimit(p < kHalfCycle ? 1.0f : -1.0f);
         case OscType::Saw: return BandLimit(1.0f + p * -0.31830987f);
         case OscType::Triangle: {
             const float t = p * 0.63661975f;
-            return BandLimit(p < kPi ? t - 1.0f : 3.0f - t);
+            return BandLimit(p < kHalfCycle ? t - 1.0f : 3.0f - t);
         }
         case OscType::PWM: return BandLimit(p < kQuarterPi ? 1.0f : -1.0f);
         case OscType::Random: return 2.0f * Random::Shared().Value() - 1.0f;

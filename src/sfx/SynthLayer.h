@@ -15,15 +15,18 @@ enum class OscType : std::int32_t { Sin = 0, Tan = 1, Square = 2, Saw = 3, Trian
 /// The two filter histories live as long as the layer and carry over from one render to the next.
 class SynthLayer {
 public:
+    /// The default envelope: constant 1, as two keys at time 0.
+    static Curve ConstantOne() { return Curve{{Keyframe{0.0f, 1.0f, 0.0f, 0.0f}, Keyframe{0.0f, 1.0f, 0.0f, 0.0f}}}; }
+
     static constexpr float TWOPI = 6.2831855f;
     static constexpr int SAMPLERATE = 44100;
 
     OscType oscType = OscType::Sin;
     Curve oscillatorFrequency = Curve::Linear(0.0f, 440.0f, 1.0f, 440.0f);
-    Curve volumeEnvelope = Curve({Keyframe{0.0f, 1.0f, 0.0f, 0.0f}, Keyframe{0.0f, 1.0f, 0.0f, 0.0f}});
+    Curve volumeEnvelope = ConstantOne();
     FilterType filterType = FilterType::PassThru;
-    Curve cutoffEnvelope = Curve({Keyframe{0.0f, 1.0f, 0.0f, 0.0f}, Keyframe{0.0f, 1.0f, 0.0f, 0.0f}});
-    Curve resonanceEnvelope = Curve({Keyframe{0.0f, 1.0f, 0.0f, 0.0f}, Keyframe{0.0f, 1.0f, 0.0f, 0.0f}});
+    Curve cutoffEnvelope = ConstantOne();
+    Curve resonanceEnvelope = ConstantOne();
     float phase = 0.0f;  // radians, 0 to 2π; not saved
     float time = 0.0f;   // seconds rendered so far; not saved
 

@@ -106,7 +106,7 @@ inline std::string Slurp(const std::string& path) {
 }
 
 /// Runs a program with arguments (quoted, never interpreted by the shell) and collects its output.
-inline RunResult Run(const std::vector<std::string>& argv) {
+inline RunResult RunProgram(const std::vector<std::string>& argv) {
     static int counter = 0;
     const auto base = std::filesystem::temp_directory_path() /
                       ("hw-sfx-run-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
