@@ -45,7 +45,8 @@ void BM_RenderDefaultEffect(benchmark::State& state) {
         benchmark::DoNotOptimize(buffer.data());
     }
     // Seconds of sound made per second of work.
-    state.counters["realtime_x"] = benchmark::Counter(synth.duration, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["realtime_x"] =
+        benchmark::Counter(synth.duration, benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_RenderDefaultEffect)->ArgName("layers")->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
 
@@ -60,8 +61,9 @@ std::vector<float> Noise(std::size_t count) {
 }
 
 void PerSample(benchmark::State& state) {
-    state.counters["per_sample"] = benchmark::Counter(
-        static_cast<double>(kBlock), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per_sample"] =
+        benchmark::Counter(static_cast<double>(kBlock),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void BM_FilterUpdate(benchmark::State& state) {
@@ -101,7 +103,8 @@ const std::vector<float>& MinuteOfStereo() {
 }
 
 std::string ScratchFile(const char* name) {
-    return (std::filesystem::temp_directory_path() / ("hw-sfx-bench-" + std::to_string(::getpid()) + name)).string();
+    return (std::filesystem::temp_directory_path() / ("hw-sfx-bench-" + std::to_string(::getpid()) + name))
+        .string();
 }
 
 void BM_SaveMinuteOfStereo(benchmark::State& state) {

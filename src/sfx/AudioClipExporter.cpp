@@ -108,7 +108,8 @@ void AudioClipExporter::ConvertAndWrite(std::FILE* file, std::span<const float> 
         Put16(&bytes[2 * i], static_cast<std::uint16_t>(ToPcm16(samples[i])));
     }
     errno = 0;
-    if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) ThrowFileError("cannot write samples");
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size())
+        ThrowFileError("cannot write samples");
 }
 
 void AudioClipExporter::WriteHeader(std::FILE* file, std::span<const float> data) {
@@ -136,21 +137,23 @@ void AudioClipExporter::WriteHeader(std::FILE* file, std::span<const float> data
     Put32(&header[40], static_cast<std::uint32_t>(data.size() * 2));
     errno = 0;
     if (std::fseek(file, 0, SEEK_SET) != 0) ThrowFileError("cannot rewind the file");
-    if (std::fwrite(header.data(), 1, header.size(), file) != header.size()) ThrowFileError("cannot write the header");
+    if (std::fwrite(header.data(), 1, header.size(), file) != header.size())
+        ThrowFileError("cannot write the header");
 }
 
 std::shared_ptr<AudioClip> AudioClipExporter::TrimSilence(const AudioClip& clip, float min) {
     return TrimSilence(clip.data(), min, clip.channels(), clip.frequency(), false, false);
 }
 
-std::shared_ptr<AudioClip> AudioClipExporter::TrimSilence(std::span<const float> samples, float min, int channels,
-                                                          int hz) {
+std::shared_ptr<AudioClip> AudioClipExporter::TrimSilence(std::span<const float> samples, float min,
+                                                          int channels, int hz) {
     return TrimSilence(samples, min, channels, hz, false, false);
 }
 
-std::shared_ptr<AudioClip> AudioClipExporter::TrimSilence(std::span<const float> samples, float min, int channels,
-                                                          int hz, bool /*is3D*/, bool stream) {
-    if (channels < 1) throw std::invalid_argument("cannot trim audio of " + std::to_string(channels) + " channels");
+std::shared_ptr<AudioClip> AudioClipExporter::TrimSilence(std::span<const float> samples, float min,
+                                                          int channels, int hz, bool /*is3D*/, bool stream) {
+    if (channels < 1)
+        throw std::invalid_argument("cannot trim audio of " + std::to_string(channels) + " channels");
     const auto loud = [min](float v) { return std::fabs(v) > min; };
     std::size_t first = 0;
     while (first < samples.size() && !loud(samples[first])) ++first;

@@ -4,7 +4,14 @@
 namespace hw {
 
 /// The filter shape a synth layer runs its oscillator through; the filter itself never reads it.
-enum class FilterType : std::int32_t { PassThru = 0, Highpass = 1, Lowpass = 2, Bandpass = 3, Bandstop = 4, Allpass = 5 };
+enum class FilterType : std::int32_t {
+    PassThru = 0,
+    Highpass = 1,
+    Lowpass = 2,
+    Bandpass = 3,
+    Bandstop = 4,
+    Allpass = 5
+};
 
 /// A second-order filter in direct form I at a fixed 44100 Hz, with the RBJ cookbook shapes.
 /// Cheap to re-tune: a synth layer calls a setter before every sample, because its cutoff and

@@ -20,11 +20,17 @@ struct PresetError {
     std::string problem;
 };
 
-[[noreturn]] void Fail(std::string field, std::string problem) { throw PresetError{std::move(field), std::move(problem)}; }
+[[noreturn]] void Fail(std::string field, std::string problem) {
+    throw PresetError{std::move(field), std::move(problem)};
+}
 
-std::string Join(const std::string& path, const std::string& name) { return path.empty() ? name : path + "." + name; }
+std::string Join(const std::string& path, const std::string& name) {
+    return path.empty() ? name : path + "." + name;
+}
 
-std::string Quoted(const nlohmann::json& value) { return value.dump(); }
+std::string Quoted(const nlohmann::json& value) {
+    return value.dump();
+}
 
 float ReadFloat(const nlohmann::json& value, const std::string& field) {
     if (!value.is_number()) Fail(field, "expected a number, got " + Quoted(value));
@@ -37,7 +43,8 @@ template <typename Enum, std::size_t N>
 Enum ReadEnum(const nlohmann::json& value, const std::string& field, const std::array<const char*, N>& names,
               const char* what) {
     std::string expected;
-    for (std::size_t i = 0; i < N; ++i) expected += (i == 0 ? "" : i + 1 == N ? " or " : ", ") + std::string(names[i]);
+    for (std::size_t i = 0; i < N; ++i)
+        expected += (i == 0 ? "" : i + 1 == N ? " or " : ", ") + std::string(names[i]);
     if (value.is_string()) {
         const auto& text = value.get_ref<const std::string&>();
         for (std::size_t i = 0; i < N; ++i) {
@@ -68,7 +75,8 @@ const nlohmann::json& RequireObject(const nlohmann::json& value, const std::stri
 
 Curve ReadCurve(const nlohmann::json& value, const std::string& field) {
     if (value.is_number()) return Curve::Constant(ReadFloat(value, field));
-    if (!value.is_object()) Fail(field, "expected a curve ({\"keys\": [...]}) or a number, got " + Quoted(value));
+    if (!value.is_object())
+        Fail(field, "expected a curve ({\"keys\": [...]}) or a number, got " + Quoted(value));
     RejectUnknown(value, field, {"keys"});
     if (!value.contains("keys")) Fail(field, "curve has no keys");
     const nlohmann::json& keys = value["keys"];
@@ -87,7 +95,8 @@ Curve ReadCurve(const nlohmann::json& value, const std::string& field) {
         frame.time = ReadFloat(key["time"], keyField + ".time");
         frame.value = ReadFloat(key["value"], keyField + ".value");
         if (key.contains("inTangent")) frame.inTangent = ReadFloat(key["inTangent"], keyField + ".inTangent");
-        if (key.contains("outTangent")) frame.outTangent = ReadFloat(key["outTangent"], keyField + ".outTangent");
+        if (key.contains("outTangent"))
+            frame.outTangent = ReadFloat(key["outTangent"], keyField + ".outTangent");
         if (!curve.keys.empty() && frame.time < curve.keys.back().time) {
             Fail(keyField + ".time", "keys must be in time order");
         }

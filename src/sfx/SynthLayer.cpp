@@ -29,12 +29,23 @@ float SynthLayer::Sample(float duration) {
     if (phase > TWOPI) phase -= TWOPI;
     const float x = o * v;
     switch (filterType) {
-        case FilterType::Highpass: bqFilter.SetHighPass(f, r); break;
-        case FilterType::Lowpass: bqFilter.SetLowPass(f, r); break;
-        case FilterType::Bandpass: bqFilter.SetBandPass(f, r); break;
-        case FilterType::Bandstop: bqFilter.SetBandStop(f, r); break;
-        case FilterType::Allpass: bqFilter.SetAllPass(f, r); break;
-        default: return x;
+        case FilterType::Highpass:
+            bqFilter.SetHighPass(f, r);
+            break;
+        case FilterType::Lowpass:
+            bqFilter.SetLowPass(f, r);
+            break;
+        case FilterType::Bandpass:
+            bqFilter.SetBandPass(f, r);
+            break;
+        case FilterType::Bandstop:
+            bqFilter.SetBandStop(f, r);
+            break;
+        case FilterType::Allpass:
+            bqFilter.SetAllPass(f, r);
+            break;
+        default:
+            return x;
     }
     return bqFilter.Update(x);
 }
@@ -42,21 +53,26 @@ float SynthLayer::Sample(float duration) {
 float SynthLayer::SampleOsc() {
     const float p = phase;
     switch (oscType) {
-        case OscType::Sin: return BandLimit(std::sin(p));
+        case OscType::Sin:
+            return BandLimit(std::sin(p));
         case OscType::Tan: {
             float t = std::tan(0.5f * p);
             if (t < -1.0f) t = -1.0f;
             if (t > 1.0f) t = 1.0f;
             return BandLimit(t);
         }
-        case OscType::Square: return BandLimit(p < kHalfCycle ? 1.0f : -1.0f);
-        case OscType::Saw: return BandLimit(1.0f + p * -0.31830987f);
+        case OscType::Square:
+            return BandLimit(p < kHalfCycle ? 1.0f : -1.0f);
+        case OscType::Saw:
+            return BandLimit(1.0f + p * -0.31830987f);
         case OscType::Triangle: {
             const float t = p * 0.63661975f;
             return BandLimit(p < kHalfCycle ? t - 1.0f : 3.0f - t);
         }
-        case OscType::PWM: return BandLimit(p < kQuarterPi ? 1.0f : -1.0f);
-        case OscType::Random: return 2.0f * Random::Shared().Value() - 1.0f;
+        case OscType::PWM:
+            return BandLimit(p < kQuarterPi ? 1.0f : -1.0f);
+        case OscType::Random:
+            return 2.0f * Random::Shared().Value() - 1.0f;
     }
     return 0.0f;
 }

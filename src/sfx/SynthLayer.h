@@ -7,7 +7,15 @@
 
 namespace hw {
 
-enum class OscType : std::int32_t { Sin = 0, Tan = 1, Square = 2, Saw = 3, Triangle = 4, PWM = 5, Random = 6 };
+enum class OscType : std::int32_t {
+    Sin = 0,
+    Tan = 1,
+    Square = 2,
+    Saw = 3,
+    Triangle = 4,
+    PWM = 5,
+    Random = 6
+};
 
 /// One voice of a synthesised effect: an oscillator with a pitch curve and a volume envelope,
 /// optionally run through a biquad whose cutoff and resonance follow envelopes. The envelopes are
@@ -16,7 +24,9 @@ enum class OscType : std::int32_t { Sin = 0, Tan = 1, Square = 2, Saw = 3, Trian
 class SynthLayer {
 public:
     /// The default envelope: constant 1, as two keys at time 0.
-    static Curve ConstantOne() { return Curve{{Keyframe{0.0f, 1.0f, 0.0f, 0.0f}, Keyframe{0.0f, 1.0f, 0.0f, 0.0f}}}; }
+    static Curve ConstantOne() {
+        return Curve{{Keyframe{0.0f, 1.0f, 0.0f, 0.0f}, Keyframe{0.0f, 1.0f, 0.0f, 0.0f}}};
+    }
 
     static constexpr float TWOPI = 6.2831855f;
     static constexpr int SAMPLERATE = 44100;

@@ -26,9 +26,13 @@ TEST(AudioClipExporterSave, FileNameGetsTheWavEnding) {
         const char* written;
     };
     const Case cases[] = {
-        {"beep", "beep.wav"},         {"beep.wav", "beep.wav"},      {"beep.WAV", "beep.WAV"},
-        {"beep.Wav", "beep.Wav"},     {"beep.wav.old", "beep.wav.old.wav"},
-        {"beep.wave", "beep.wave.wav"}, {"wav", "wav.wav"},
+        {"beep", "beep.wav"},
+        {"beep.wav", "beep.wav"},
+        {"beep.WAV", "beep.WAV"},
+        {"beep.Wav", "beep.Wav"},
+        {"beep.wav.old", "beep.wav.old.wav"},
+        {"beep.wave", "beep.wave.wav"},
+        {"wav", "wav.wav"},
     };
     ScratchDir dir;
     for (const Case& c : cases) {
@@ -80,9 +84,9 @@ TEST(AudioClipExporterSave, ConvertsBy32767WithTruncationAndWrapAround) {
         std::int16_t stored;
     };
     const Case cases[] = {
-        {0.5f, 16383},    {-0.5f, -16383}, {1.0f, 32767},  {-1.0f, -32767}, {0.0f, 0},
-        {1e-5f, 0},       {-1e-4f, -3},    {1.5f, -16386}, {-1.5f, 16386},  {2.0f, -2},
-        {3.0f, 32765},    {4.0f, -4},        {NAN, 0},       {INFINITY, 0},   {-INFINITY, 0},
+        {0.5f, 16383}, {-0.5f, -16383}, {1.0f, 32767},  {-1.0f, -32767}, {0.0f, 0},
+        {1e-5f, 0},    {-1e-4f, -3},    {1.5f, -16386}, {-1.5f, 16386},  {2.0f, -2},
+        {3.0f, 32765}, {4.0f, -4},      {NAN, 0},       {INFINITY, 0},   {-INFINITY, 0},
     };
     std::vector<float> data;
     for (const Case& c : cases) data.push_back(c.value);

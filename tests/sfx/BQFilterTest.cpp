@@ -109,7 +109,8 @@ TEST(BQFilterUpdate, RunsDirectFormOneWithItsHistory) {
     f.SetCoeff(1, 0.5f, 0.25f, 1, 2, 3);
     // Impulse response of (1 + 2z⁻¹ + 3z⁻²) / (1 + 0.5z⁻¹ + 0.25z⁻²), worked by hand.
     const float expected[] = {1.0f, 1.5f, 2.0f, -1.375f, 0.1875f};
-    for (int i = 0; i < 5; ++i) EXPECT_FLOAT_EQ(f.Update(i == 0 ? 1.0f : 0.0f), expected[i]) << "sample " << i;
+    for (int i = 0; i < 5; ++i)
+        EXPECT_FLOAT_EQ(f.Update(i == 0 ? 1.0f : 0.0f), expected[i]) << "sample " << i;
     EXPECT_EQ(f.x1, 0.0f);
     EXPECT_FLOAT_EQ(f.y1, 0.1875f);
     EXPECT_FLOAT_EQ(f.y2, -1.375f);

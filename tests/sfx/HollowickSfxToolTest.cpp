@@ -41,7 +41,8 @@ protected:
         if (kTool.empty()) GTEST_SKIP() << "hollowick-sfx is not built";
     }
 
-    RunResult Render(const std::string& preset, const std::string& output, std::vector<std::string> extra = {}) {
+    RunResult Render(const std::string& preset, const std::string& output,
+                     std::vector<std::string> extra = {}) {
         std::vector<std::string> argv = {kTool, "render", preset, "-o", output};
         argv.insert(argv.end(), extra.begin(), extra.end());
         return RunProgram(argv);
@@ -55,24 +56,26 @@ TEST_F(HollowickSfxTool, WritesAWavThatPythonAndSoxRead) {
     const RunResult run = Render(dir / "saw.json", dir / "saw.wav");
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, (dir / "saw.wav") + ": 11025 frames, 0.250 s\n");
-    EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"saw.json", "saw.wav"})) << "no temporary file is left";
+    EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"saw.json", "saw.wav"}))
+        << "no temporary file is left";
 
     if (HaveProgram("python3")) {
-        const RunResult py = RunProgram({"python3", "-c",
-                                  "import sys, wave\n"
-                                  "w = wave.open(sys.argv[1], 'rb')\n"
-                                  "print(w.getnchannels(), w.getsampwidth(), w.getframerate(), w.getnframes(),"
-                                  " w.getcomptype())\n",
-                                  dir / "saw.wav"});
+        const RunResult py =
+            RunProgram({"python3", "-c",
+                        "import sys, wave\n"
+                        "w = wave.open(sys.argv[1], 'rb')\n"
+                        "print(w.getnchannels(), w.getsampwidth(), w.getframerate(), w.getnframes(),"
+                        " w.getcomptype())\n",
+                        dir / "saw.wav"});
         EXPECT_EQ(py.exitCode, 0) << py.err;
         EXPECT_EQ(py.out, "2 2 44100 11025 NONE\n");
     }
     if (HaveProgram("sox")) {
         const RunResult info = RunProgram({"sox", "--i", dir / "saw.wav"});
         ASSERT_EQ(info.exitCode, 0) << info.err;
-        for (const char* line : {"Channels       : 2", "Sample Rate    : 44100", "Precision      : 16-bit",
-                                 "Duration       : 00:00:00.25 = 11025 samples",
-                                 "Sample Encoding: 16-bit Signed Integer PCM"}) {
+        for (const char* line :
+             {"Channels       : 2", "Sample Rate    : 44100", "Precision      : 16-bit",
+              "Duration       : 00:00:00.25 = 11025 samples", "Sample Encoding: 16-bit Signed Integer PCM"}) {
             EXPECT_NE(info.out.find(line), std::string::npos) << line << " in\n" << info.out;
         }
     }
@@ -94,8 +97,9 @@ TEST_F(HollowickSfxTool, LowPassMatchesSoxBiquadWithTheSameCoefficients) {
         std::snprintf(text, sizeof text, "%.9g", v);
         return std::string(text);
     };
-    const RunResult sox = RunProgram({"sox", "-D", dir / "dry.wav", dir / "sox.wav", "biquad", number(filter.a0),
-                               number(filter.a1), number(filter.a2), "1", number(filter.a3), number(filter.a4)});
+    const RunResult sox =
+        RunProgram({"sox", "-D", dir / "dry.wav", dir / "sox.wav", "biquad", number(filter.a0),
+                    number(filter.a1), number(filter.a2), "1", number(filter.a3), number(filter.a4)});
     ASSERT_EQ(sox.exitCode, 0) << sox.err;
 
     const std::vector<std::int16_t> ours = ReadPcm16(dir / "wet.wav");
@@ -113,7 +117,8 @@ TEST_F(HollowickSfxTool, LowPassMatchesSoxBiquadWithTheSameCoefficients) {
 }
 
 TEST_F(HollowickSfxTool, TrimRemovesSilenceAtBothEnds) {
-    WriteText(dir / "blip.json", R"({"duration": 1, "layers": [{"oscType": "Square", "oscillatorFrequency": 441,
+    WriteText(dir / "blip.json",
+              R"({"duration": 1, "layers": [{"oscType": "Square", "oscillatorFrequency": 441,
         "volumeEnvelope": {"keys": [{"time": 0, "value": 0}, {"time": 0.25, "value": 0},
                                     {"time": 0.25, "value": 0.5}, {"time": 0.5, "value": 0.5},
                                     {"time": 0.5, "value": 0}]}}]})");
@@ -131,7 +136,8 @@ TEST_F(HollowickSfxTool, TrimRemovesSilenceAtBothEnds) {
 }
 
 TEST_F(HollowickSfxTool, RandomLayersFollowTheSeed) {
-    WriteText(dir / "noise.json", R"({"duration": 0.05, "layers": [{"oscType": "Random", "volumeEnvelope": 0.5}]})");
+    WriteText(dir / "noise.json",
+              R"({"duration": 0.05, "layers": [{"oscType": "Random", "volumeEnvelope": 0.5}]})");
     ASSERT_EQ(Render(dir / "noise.json", dir / "a.wav").exitCode, 0);
     ASSERT_EQ(Render(dir / "noise.json", dir / "b.wav").exitCode, 0);
     ASSERT_EQ(Render(dir / "noise.json", dir / "c.wav", {"--seed", "2"}).exitCode, 0);
@@ -201,16 +207,17 @@ TEST_F(HollowickSfxTool, UnwritableOutputExitsWithOneAndLeavesNothing) {
     run = Render(dir / "ok.json", dir / "taken.wav");
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.err.find("cannot write " + (dir / "taken.wav")), std::string::npos) << run.err;
-    EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"ok.json", "taken.wav"})) << "no temporary file is left";
+    EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"ok.json", "taken.wav"}))
+        << "no temporary file is left";
     EXPECT_TRUE(std::filesystem::is_empty(dir / "taken.wav"));
 }
 
 TEST_F(HollowickSfxTool, ListsThePresetsWithTheirDurations) {
     const RunResult run = RunProgram({kTool, "list", std::string(HW_SOURCE_DIR) + "/content/sfx"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    for (const char* name : {"jump", "air_jump", "land", "footstep", "staff_swing", "staff_hit", "hurt", "coin",
-                             "battery", "creature_bite", "spit", "explosion", "button_click", "star",
-                             "mission_complete"}) {
+    for (const char* name :
+         {"jump", "air_jump", "land", "footstep", "staff_swing", "staff_hit", "hurt", "coin", "battery",
+          "creature_bite", "spit", "explosion", "button_click", "star", "mission_complete"}) {
         EXPECT_NE(run.out.find(std::string(name) + " "), std::string::npos) << name;
     }
     EXPECT_NE(run.out.find("explosion              1.600 s  3 layers\n"), std::string::npos) << run.out;

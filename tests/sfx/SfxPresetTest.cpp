@@ -54,10 +54,12 @@ TEST(SfxPreset, ReportsTheFieldAndTheProblem) {
     };
     const Case cases[] = {
         {"unknown waveform", R"({"layers": [{"oscType": "Sqaure"}]})",
-         "p.json: layers[0].oscType: unknown waveform \"Sqaure\" (expected Sin, Tan, Square, Saw, Triangle, PWM or "
+         "p.json: layers[0].oscType: unknown waveform \"Sqaure\" (expected Sin, Tan, Square, Saw, Triangle, "
+         "PWM or "
          "Random)"},
         {"waveform number out of range", R"({"layers": [{}, {"oscType": 7}]})",
-         "p.json: layers[1].oscType: unknown waveform 7 (expected Sin, Tan, Square, Saw, Triangle, PWM or Random)"},
+         "p.json: layers[1].oscType: unknown waveform 7 (expected Sin, Tan, Square, Saw, Triangle, PWM or "
+         "Random)"},
         {"unknown filter", R"({"layers": [{"filterType": "Notch"}]})",
          "p.json: layers[0].filterType: unknown filter type \"Notch\" (expected PassThru, Highpass, Lowpass, "
          "Bandpass, Bandstop or Allpass)"},
@@ -75,7 +77,8 @@ TEST(SfxPreset, ReportsTheFieldAndTheProblem) {
         {"number too large for a float", R"({"layers": [{"oscillatorFrequency": 1e39}]})",
          "p.json: layers[0].oscillatorFrequency: number 1e+39 is out of range"},
         {"negative duration", R"({"duration": -1})", "p.json: duration: must not be negative, got -1"},
-        {"overlong duration", R"({"duration": 3600})", "p.json: duration: must be at most 600 seconds, got 3600"},
+        {"overlong duration", R"({"duration": 3600})",
+         "p.json: duration: must be at most 600 seconds, got 3600"},
         {"duration as text", R"({"duration": "1"})", "p.json: duration: expected a number, got \"1\""},
         {"misspelt field", R"({"layers": [{"oscTyp": "Sin"}]})", "p.json: layers[0].oscTyp: unknown field"},
         {"misspelt top-level field", R"({"durration": 1})", "p.json: durration: unknown field"},
@@ -109,7 +112,8 @@ TEST(SfxPreset, LoadNamesTheFileAndTheJsonPosition) {
 TEST(SfxPreset, GamePresetsRenderWithoutWrapAround) {
     // Save wraps values beyond ±1 around instead of clipping, so a preset that peaks past 1 crackles.
     std::size_t count = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(std::string(HW_SOURCE_DIR) + "/content/sfx")) {
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::string(HW_SOURCE_DIR) + "/content/sfx")) {
         if (entry.path().extension() != ".json") continue;
         ++count;
         std::string error;

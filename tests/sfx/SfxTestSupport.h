@@ -54,7 +54,9 @@ inline std::vector<std::uint8_t> ReadBytes(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-inline void WriteText(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
+inline void WriteText(const std::string& path, const std::string& text) {
+    std::ofstream(path) << text;
+}
 
 inline std::uint32_t Le32(const std::vector<std::uint8_t>& b, std::size_t at) {
     return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<std::uint32_t>(b[at + 3]) << 24);
@@ -78,7 +80,8 @@ inline std::vector<std::int16_t> ReadPcm16(const std::string& path) {
         const std::uint32_t size = Le32(b, at + 4);
         if (Tag(b, at) == "data") {
             const std::size_t end = std::min<std::size_t>(b.size(), at + 8 + size);
-            for (std::size_t i = at + 8; i + 1 < end; i += 2) samples.push_back(static_cast<std::int16_t>(Le16(b, i)));
+            for (std::size_t i = at + 8; i + 1 < end; i += 2)
+                samples.push_back(static_cast<std::int16_t>(Le16(b, i)));
             return samples;
         }
         at += 8 + size + (size & 1u);

@@ -32,12 +32,9 @@ TEST(SimpleFXSynthRender, LengthsFollowTheDuration) {
         std::size_t frames;
     };
     const Case cases[] = {
-        {"one second", 1.0f, 88200, 44100},
-        {"the default five seconds", 5.0f, 441000, 220500},
-        {"an odd float count", 11.5f / 88200, 11, 5},
-        {"zero", 0.0f, 0, 0},
-        {"negative renders nothing", -1.0f, 0, 0},
-        {"not a number renders nothing", NAN, 0, 0},
+        {"one second", 1.0f, 88200, 44100},           {"the default five seconds", 5.0f, 441000, 220500},
+        {"an odd float count", 11.5f / 88200, 11, 5}, {"zero", 0.0f, 0, 0},
+        {"negative renders nothing", -1.0f, 0, 0},    {"not a number renders nothing", NAN, 0, 0},
     };
     for (const Case& c : cases) {
         SimpleFXSynth synth;
@@ -72,7 +69,8 @@ TEST(SimpleFXSynthRender, LayersSumUnclippedIntoIdenticalChannels) {
     synth.layers.push_back(Constant(OscType::Sin, 440, 1));
     const std::vector<float> buffer = synth.RenderAudio();
     EXPECT_NEAR(Peak(buffer), 2.0f, 0.01f);
-    for (std::size_t i = 0; i < buffer.size(); i += 2) ASSERT_EQ(buffer[i], buffer[i + 1]) << "frame " << i / 2;
+    for (std::size_t i = 0; i < buffer.size(); i += 2)
+        ASSERT_EQ(buffer[i], buffer[i + 1]) << "frame " << i / 2;
 }
 
 TEST(SimpleFXSynthRender, RandomLayersRepeatWithTheSeed) {

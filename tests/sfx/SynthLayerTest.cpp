@@ -12,7 +12,9 @@ namespace {
 constexpr float kHalfPi = 1.5707964f;
 
 // What a fresh band-limiter makes of its first sample: its history is still zero.
-float FirstBandLimited(float raw) { return raw / 1.0000713f; }
+float FirstBandLimited(float raw) {
+    return raw / 1.0000713f;
+}
 
 TEST(SynthLayerOscillator, WaveformsAtKnownPhases) {
     struct Case {

@@ -46,7 +46,8 @@ std::optional<float> ParseNonNegative(const std::string& text) {
     char* end = nullptr;
     errno = 0;
     const float value = std::strtof(text.c_str(), &end);
-    if (text.empty() || *end != '\0' || errno != 0 || !std::isfinite(value) || value < 0.0f) return std::nullopt;
+    if (text.empty() || *end != '\0' || errno != 0 || !std::isfinite(value) || value < 0.0f)
+        return std::nullopt;
     return value;
 }
 
@@ -54,7 +55,8 @@ std::optional<std::uint32_t> ParseSeed(const std::string& text) {
     char* end = nullptr;
     errno = 0;
     const unsigned long long value = std::strtoull(text.c_str(), &end, 10);
-    if (text.empty() || text[0] == '-' || *end != '\0' || errno != 0 || value > 0xFFFFFFFFull) return std::nullopt;
+    if (text.empty() || text[0] == '-' || *end != '\0' || errno != 0 || value > 0xFFFFFFFFull)
+        return std::nullopt;
     return static_cast<std::uint32_t>(value);
 }
 
@@ -62,8 +64,8 @@ std::optional<std::uint32_t> ParseSeed(const std::string& text) {
 // leaves neither a partial file nor a damaged earlier one.
 int WriteWav(const std::string& requested, std::span<const float> data) {
     const fs::path target = AudioClipExporter::WavFileName(requested);
-    const fs::path temporary =
-        target.parent_path() / ("." + target.filename().string() + ".tmp" + std::to_string(::getpid()) + ".wav");
+    const fs::path temporary = target.parent_path() / ("." + target.filename().string() + ".tmp" +
+                                                       std::to_string(::getpid()) + ".wav");
     try {
         AudioClipExporter::Save(temporary.string(), data);
     } catch (const std::system_error& e) {
@@ -81,7 +83,8 @@ int WriteWav(const std::string& requested, std::span<const float> data) {
         return kWriteFailed;
     }
     const double frames = static_cast<double>(data.size() / SimpleFXSynth::kChannels);
-    std::printf("%s: %.0f frames, %.3f s\n", target.string().c_str(), frames, frames / SimpleFXSynth::kSampleRate);
+    std::printf("%s: %.0f frames, %.3f s\n", target.string().c_str(), frames,
+                frames / SimpleFXSynth::kSampleRate);
     return kOk;
 }
 
@@ -103,7 +106,8 @@ int Render(const std::vector<std::string>& args) {
         } else if (arg == "--seed") {
             if (!hasValue) return BadArguments("--seed needs a number");
             const auto parsed = ParseSeed(args[++i]);
-            if (!parsed) return BadArguments("--seed: \"" + args[i] + "\" is not a whole number from 0 to 4294967295");
+            if (!parsed)
+                return BadArguments("--seed: \"" + args[i] + "\" is not a whole number from 0 to 4294967295");
             seed = *parsed;
         } else if (!arg.empty() && arg[0] == '-') {
             return BadArguments("unknown option " + arg);
@@ -125,8 +129,8 @@ int Render(const std::vector<std::string>& args) {
     Random::Shared().Seed(seed);
     const std::vector<float> rendered = synth->RenderAudio();
     if (!trim) return WriteWav(output, rendered);
-    const auto trimmed = AudioClipExporter::TrimSilence(rendered, *trim, SimpleFXSynth::kChannels,
-                                                        SimpleFXSynth::kSampleRate);
+    const auto trimmed =
+        AudioClipExporter::TrimSilence(rendered, *trim, SimpleFXSynth::kChannels, SimpleFXSynth::kSampleRate);
     return WriteWav(output, trimmed->data());
 }
 

@@ -22,7 +22,8 @@ std::shared_ptr<AudioClip> AudioClip::Create(std::string name, std::size_t lengt
         throw std::invalid_argument("audio clip \"" + name + "\": rate " + std::to_string(frequency) +
                                     " Hz is below 1 Hz");
     }
-    return std::shared_ptr<AudioClip>(new AudioClip(std::move(name), lengthSamples, channels, frequency, stream));
+    return std::shared_ptr<AudioClip>(
+        new AudioClip(std::move(name), lengthSamples, channels, frequency, stream));
 }
 
 std::size_t AudioClip::SetData(std::span<const float> data, std::size_t offsetSamples) {
