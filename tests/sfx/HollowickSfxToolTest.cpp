@@ -212,6 +212,18 @@ TEST_F(HollowickSfxTool, UnwritableOutputExitsWithOneAndLeavesNothing) {
     EXPECT_TRUE(std::filesystem::is_empty(dir / "taken.wav"));
 }
 
+TEST_F(HollowickSfxTool, FailedWriteKeepsTheEarlierFile) {
+    // A file size limit makes the write fail part way (EFBIG; the signal it raises is ignored).
+    WriteText(dir / "ok.json", SawPreset(""));
+    WriteText(dir / "out.wav", "earlier take");
+    const RunResult run = RunProgram({"sh", "-c", "trap '' XFSZ; ulimit -f 16; exec \"$@\"", "sh", kTool,
+                                      "render", dir / "ok.json", "-o", dir / "out.wav"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "hollowick-sfx: cannot write " + (dir / "out.wav") + ": File too large\n");
+    EXPECT_EQ(sfxtest::Slurp(dir / "out.wav"), "earlier take");
+    EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"ok.json", "out.wav"})) << "no temporary file is left";
+}
+
 TEST_F(HollowickSfxTool, ListsThePresetsWithTheirDurations) {
     const RunResult run = RunProgram({kTool, "list", std::string(HW_SOURCE_DIR) + "/content/sfx"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
@@ -221,6 +233,7 @@ TEST_F(HollowickSfxTool, ListsThePresetsWithTheirDurations) {
         EXPECT_NE(run.out.find(std::string(name) + " "), std::string::npos) << name;
     }
     EXPECT_NE(run.out.find("explosion              1.600 s  3 layers\n"), std::string::npos) << run.out;
+    EXPECT_EQ(RunProgram({kTool, "list"}).out, run.out) << "content/sfx is the default folder";
 
     WriteText(dir / "a.json", R"({"duration": 0.5})");
     WriteText(dir / "b.json", R"({"duration": -2})");
