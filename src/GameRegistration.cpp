@@ -1,1 +1,13 @@
-// Placeholder translation unit so hw_game always has a source; game folders register their types here.
+#include "GameRegistration.h"
+
+#include "platform/RegisterPlatform.h"
+#include "platform/engine/TypeRegistry.h"
+
+namespace hw {
+
+void RegisterAllTypes() {
+    TypeRegistry& registry = TypeRegistry::Global();
+    RegisterPlatformTypes(registry);
+}
+
+}  // namespace hw

@@ -181,7 +181,7 @@ TEST(MathLookRotation, DegenerateInputsStillGiveValidRotations) {
     EXPECT_TRUE(SameRotation(LookRotation(Vec3Zero()), QuatIdentity(), 0));
     EXPECT_TRUE(SameRotation(LookRotation({1e-6f, 0, 0}), QuatIdentity(), 0))
         << "too short to have a direction";
-    for (const Vec3 forward : {Vec3Up(), Vec3Down(), Vec3{0, 7, 0}, Vec3{0, 1, 1e-6f}, Vec3{1e-4f, -1, 0}}) {
+    for (const Vec3& forward : {Vec3Up(), Vec3Down(), Vec3{0, 7, 0}, Vec3{0, 1, 1e-6f}, Vec3{1e-4f, -1, 0}}) {
         const Quat q = LookRotation(forward, Vec3Up());
         EXPECT_TRUE(IsUnit(q)) << test::Describe(forward);
         EXPECT_TRUE(Vec3Near(Rotate(q, Vec3Forward()), Normalized(forward))) << test::Describe(forward);

@@ -1,0 +1,219 @@
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "GameRegistration.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/input/InputScript.h"
+#include "platform/prefs/DataDirectory.h"
+#include "platform/prefs/PreferenceStore.h"
+#include "platform/scene/ProjectSettings.h"
+#include "platform/scene/SceneLoader.h"
+#include "platform/scene/StateDump.h"
+
+#ifndef HW_CONTENT_DIR
+#define HW_CONTENT_DIR "content"
+#endif
+
+namespace hw {
+namespace {
+
+constexpr const char* kUsage =
+    "usage: hollowick [--headless] [--scene NAME | --scene-file PATH] [--data-dir DIR] [--pref KEY=VALUE]...\n"
+    "                 [--input FILE] [--frames N | --seconds S] [--seed N] [--dump-state FILE] [--log FILE]\n"
+    "                 [--content DIR] [--screenshot FILE] [--autoplay]\n";
+
+struct Options {
+    bool headless = false;
+    std::string scene;
+    std::string sceneFile;
+    std::string dataDir;
+    std::vector<std::pair<std::string, std::string>> prefs;
+    std::string inputFile;
+    std::optional<long long> frames;
+    std::optional<double> seconds;
+    std::uint64_t seed = 1;
+    std::string dumpState;
+    std::string logFile;
+    std::string contentDir = HW_CONTENT_DIR;
+};
+
+int BadArguments(const std::string& problem) {
+    std::fprintf(stderr, "hollowick: %s\n%s", problem.c_str(), kUsage);
+    return 2;
+}
+
+bool ParseInteger(const std::string& text, long long& out) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    out = std::strtoll(text.c_str(), &end, 10);
+    return *end == '\0' && errno == 0;
+}
+
+bool ParseNumber(const std::string& text, double& out) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    out = std::strtod(text.c_str(), &end);
+    return *end == '\0' && errno == 0 && std::isfinite(out);
+}
+
+/// Parses the command line into `o`; returns an exit status when the run must stop here.
+std::optional<int> ParseArguments(int argc, char** argv, Options& o) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= argc) return false;
+            out = argv[++i];
+            return true;
+        };
+        std::string v;
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        } else if (arg == "--headless") {
+            o.headless = true;
+        } else if (arg == "--scene") {
+            if (!value(o.scene) || o.scene.empty()) return BadArguments("--scene needs a scene name");
+        } else if (arg == "--scene-file") {
+            if (!value(o.sceneFile) || o.sceneFile.empty()) return BadArguments("--scene-file needs a path");
+        } else if (arg == "--data-dir") {
+            if (!value(o.dataDir) || o.dataDir.empty()) return BadArguments("--data-dir needs a directory");
+        } else if (arg == "--content") {
+            if (!value(o.contentDir) || o.contentDir.empty()) return BadArguments("--content needs a directory");
+        } else if (arg == "--pref") {
+            if (!value(v)) return BadArguments("--pref needs KEY=VALUE");
+            const std::size_t eq = v.find('=');
+            if (eq == std::string::npos || eq == 0) return BadArguments("--pref needs KEY=VALUE, got \"" + v + "\"");
+            o.prefs.emplace_back(v.substr(0, eq), v.substr(eq + 1));
+        } else if (arg == "--input") {
+            if (!value(o.inputFile) || o.inputFile.empty()) return BadArguments("--input needs a file");
+        } else if (arg == "--frames") {
+            long long n;
+            if (!value(v) || !ParseInteger(v, n) || n < 0) return BadArguments("--frames needs a whole number >= 0");
+            o.frames = n;
+        } else if (arg == "--seconds") {
+            double s;
+            if (!value(v) || !ParseNumber(v, s) || s < 0) return BadArguments("--seconds needs a number >= 0");
+            o.seconds = s;
+        } else if (arg == "--seed") {
+            long long n;
+            if (!value(v) || !ParseInteger(v, n)) return BadArguments("--seed needs an integer");
+            o.seed = static_cast<std::uint64_t>(n);
+        } else if (arg == "--dump-state") {
+            if (!value(o.dumpState) || o.dumpState.empty()) return BadArguments("--dump-state needs a file");
+        } else if (arg == "--log") {
+            if (!value(o.logFile) || o.logFile.empty()) return BadArguments("--log needs a file");
+        } else if (arg == "--screenshot" || arg == "--autoplay") {
+            return BadArguments(arg + " needs the window, which this build does not have yet");
+        } else {
+            return BadArguments("unknown argument \"" + arg + "\"");
+        }
+    }
+    if (!o.scene.empty() && !o.sceneFile.empty()) return BadArguments("give --scene or --scene-file, not both");
+    if (o.frames && o.seconds) return BadArguments("give --frames or --seconds, not both");
+    return std::nullopt;
+}
+
+void ApplyPreference(PreferenceStore& prefs, const std::string& key, const std::string& text) {
+    long long n;
+    double d;
+    if (ParseInteger(text, n) && n >= INT32_MIN && n <= INT32_MAX)
+        prefs.SetInt(key, static_cast<int>(n));
+    else if (text.find('.') != std::string::npos && ParseNumber(text, d))
+        prefs.SetFloat(key, static_cast<float>(d));
+    else
+        prefs.SetString(key, text);
+}
+
+int Run(const Options& o) {
+    if (!o.logFile.empty() && !Log::CopyToFile(o.logFile)) return BadArguments("cannot write the log file " + o.logFile);
+    if (!o.headless) Log::Warning("The window is not part of this build yet; running headless.");
+
+    std::unique_ptr<InputScript> script;
+    if (!o.inputFile.empty()) {
+        std::string error;
+        auto loaded = InputScript::Load(o.inputFile, &error);
+        if (!loaded) {
+            std::fprintf(stderr, "hollowick: %s\n", error.c_str());
+            return 2;
+        }
+        script = std::make_unique<InputScript>(std::move(*loaded));
+    }
+
+    RegisterAllTypes();
+    EngineOptions engineOptions;
+    engineOptions.contentRoot = o.contentDir;
+    engineOptions.dataDir = DataDirectory::Resolve(o.dataDir);
+    if (engineOptions.dataDir.empty()) {
+        std::fprintf(stderr, "hollowick: no usable data directory\n");
+        return 2;
+    }
+    engineOptions.seed = o.seed;
+    Engine engine(engineOptions);
+    if (!engine.project().errors().empty()) {
+        for (const std::string& e : engine.project().errors()) Log::Error(e);
+        return 2;
+    }
+    for (const auto& [key, value] : o.prefs) ApplyPreference(engine.prefs(), key, value);
+    if (script) engine.SetInputScript(std::move(script));
+
+    bool loaded = false;
+    if (!o.sceneFile.empty()) {
+        loaded = engine.scenes().LoadFileNow(o.sceneFile);
+    } else if (!o.scene.empty()) {
+        const int index = engine.project().IndexOf(o.scene);
+        if (index < 0) {
+            Log::Error("Scene '" + o.scene + "' is not in the build list (content/project.json)");
+            return 2;
+        }
+        loaded = engine.scenes().LoadFileNow(o.contentDir + "/" + engine.project().scenes[index].file,
+                                             engine.project().scenes[index].name, index);
+    } else if (!engine.project().scenes.empty()) {
+        loaded = engine.scenes().LoadFileNow(o.contentDir + "/" + engine.project().scenes[0].file,
+                                             engine.project().scenes[0].name, 0);
+    } else {
+        Log::Error("No scene to start: the build list is empty and no --scene-file was given");
+    }
+    if (!loaded) return 2;
+
+    constexpr float kFrameTime = 1.0f / 60.0f;
+    long long frames = -1;
+    if (o.frames) frames = *o.frames;
+    if (o.seconds) frames = static_cast<long long>(std::ceil(*o.seconds / kFrameTime - 1e-9));
+    for (long long i = 0; frames < 0 || i < frames; ++i) {
+        engine.Frame(kFrameTime);
+        if (engine.quitRequested()) break;
+    }
+
+    if (!o.dumpState.empty()) {
+        std::ofstream out(o.dumpState);
+        out << DumpState(engine).dump(2) << '\n';
+        if (!out) {
+            Log::Error("Cannot write the state dump " + o.dumpState);
+            return 1;
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+}  // namespace hw
+
+int main(int argc, char** argv) {
+    hw::Options options;
+    if (auto status = hw::ParseArguments(argc, argv, options)) return *status;
+    try {
+        return hw::Run(options);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "hollowick: %s\n", e.what());
+        return 1;
+    }
+}

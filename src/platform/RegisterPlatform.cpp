@@ -1,0 +1,15 @@
+#include "platform/RegisterPlatform.h"
+
+#include "platform/engine/EngineTypes.h"
+#include "platform/engine/TypeRegistry.h"
+
+namespace hw {
+
+void RegisterPlatformTypes(TypeRegistry& registry) {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    RegisterEngineTypes(registry);
+}
+
+}  // namespace hw

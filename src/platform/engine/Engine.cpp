@@ -1,0 +1,519 @@
+#include "platform/engine/Engine.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine/Log.h"
+#include "platform/engine/Random.h"
+#include "platform/input/InputScript.h"
+#include "platform/input/InputSystem.h"
+#include "platform/prefs/PreferenceStore.h"
+#include "platform/scene/ProjectSettings.h"
+#include "platform/scene/SceneLoader.h"
+
+namespace hw {
+namespace {
+Engine* g_Current = nullptr;
+}
+
+Engine& Engine::Current() {
+    if (!g_Current) throw MissingReference("no engine is running");
+    return *g_Current;
+}
+
+bool Engine::HasCurrent() { return g_Current != nullptr; }
+
+Engine::Engine(EngineOptions options) : m_Options(std::move(options)) {
+    m_Previous = g_Current;
+    g_Current = this;
+    for (std::size_t i = 0; i < kHookCount; ++i) {
+        m_HookLists[i].m_Hook = i;
+        m_HookLists[i].m_Items.reserve(256);
+    }
+    m_PendingStarts.reserve(256);
+    m_DestroyQueue.reserve(64);
+    m_Routines.reserve(64);
+    m_ScratchTransforms.reserve(64);
+
+    auto survivors = std::make_unique<Scene>();
+    survivors->m_Name = "DontDestroyOnLoad";
+    survivors->m_Survivors = true;
+    m_Scenes.push_back(std::move(survivors));
+
+    m_Input = std::make_unique<InputSystem>();
+    InputSystem::SetCurrent(m_Input.get());
+    Random::Shared().Seed(m_Options.seed);
+    AssetCache::Clear();
+    m_Prefs = std::make_unique<PreferenceStore>();
+    if (!m_Options.dataDir.empty()) m_Prefs->Open(m_Options.dataDir);
+    m_Project = std::make_unique<ProjectSettings>();
+    if (!m_Options.contentRoot.empty()) m_Project->Load(m_Options.contentRoot);
+    m_Project->Apply();
+    m_Time.fixedDeltaTime = m_Project->fixedTimestep;
+    m_Loader = std::make_unique<SceneLoader>(*this);
+}
+
+Engine::~Engine() {
+    // Scenes go first, with their hooks, while every service still exists.
+    m_Loader->CancelAll();
+    for (std::size_t i = m_Scenes.size(); i-- > 0;) UnloadScene(*m_Scenes[i]);
+    m_Objects.clear();
+    for (std::size_t i = 0; i < m_LiveRoutines; ++i) FinishRoutine(*m_Routines[i]);
+    m_LiveRoutines = 0;
+    m_Systems.clear();
+    m_Prefs->FlushIfDirty();
+    if (&InputSystem::Current() == m_Input.get()) InputSystem::SetCurrent(nullptr);
+    g_Current = m_Previous;
+}
+
+Random& Engine::random() { return Random::Shared(); }
+
+void Engine::SetInputScript(std::unique_ptr<InputScript> script) { m_InputScript = std::move(script); }
+
+void Engine::LogFailure(const Component* c, const char* what, const char* message) {
+    std::string line = std::string(what) + " failed";
+    if (c) {
+        line += " on " + c->sceneObject().path();
+        if (c->m_Type) line += " (" + c->m_Type->name + ")";
+    }
+    line += ": ";
+    line += message;
+    Log::Error(line);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The frame
+
+void Engine::Frame(float realDeltaTime) {
+    TimeState& t = m_Time;
+    t.unscaledDeltaTime = std::clamp(realDeltaTime, 0.0f, TimeState::kMaxFrameTime);
+    t.deltaTime = t.unscaledDeltaTime * t.timeScale;
+    t.unscaledTime += t.unscaledDeltaTime;
+    t.time += t.deltaTime;
+    ++t.frameCount;
+
+    // 1. Input.
+    if (m_InputScript) m_InputScript->Apply(*m_Input, static_cast<int>(t.frameCount));
+    m_Input->BeginFrame(static_cast<int>(t.frameCount));
+
+    // 2. Physics steps from scaled time; none while the time scale is 0.
+    if (t.timeScale > 0) {
+        m_StepAccumulator += t.deltaTime;
+        int steps = 0;
+        const double step = t.fixedDeltaTime;
+        while (m_StepAccumulator + 1e-7 >= step && steps < TimeState::kMaxStepsPerFrame) {
+            m_StepAccumulator -= step;
+            ++steps;
+            PhysicsStep();
+        }
+        if (steps == TimeState::kMaxStepsPerFrame) m_StepAccumulator = std::fmod(m_StepAccumulator, step);
+    }
+
+    // 3. Frame hooks, routines, delayed calls, normal-mode animation.
+    m_InFrameHooks = true;
+    RunStarts();
+    m_HookLists[static_cast<std::size_t>(Hook::Frame)].Walk(
+        [](Component* c) { Guard(c, "OnFrame", [c] { c->OnFrame(); }); });
+    ResumeRoutines();
+    RunInvokes();
+    for (auto& [type, system] : m_Systems) system->OnFrameAnimate();
+
+    // 4. After all frame updates; the camera brain last.
+    m_HookLists[static_cast<std::size_t>(Hook::LateFrame)].Walk(
+        [](Component* c) { Guard(c, "OnLateFrame", [c] { c->OnLateFrame(); }); });
+    RunAfterFrameWork();
+    for (auto& [type, system] : m_Systems) system->OnAfterLateFrame();
+    m_InFrameHooks = false;
+
+    // 5. Destruction, scene changes, preferences.
+    ProcessDestruction();
+    m_Loader->ActivateFinishedLoads();
+    ProcessDestruction();
+    for (auto& [type, system] : m_Systems) system->OnEndOfFrame();
+    m_Prefs->FlushIfDirty();
+}
+
+void Engine::PhysicsStep() {
+    TimeState& t = m_Time;
+    const float frameDelta = t.deltaTime;
+    t.inPhysicsStep = true;
+    t.deltaTime = t.fixedDeltaTime;
+    t.fixedTime += t.fixedDeltaTime;
+    m_HookLists[static_cast<std::size_t>(Hook::PhysicsStep)].Walk(
+        [](Component* c) { Guard(c, "OnPhysicsStep", [c] { c->OnPhysicsStep(); }); });
+    for (auto& [type, system] : m_Systems) system->OnStepAnimate();
+    for (auto& [type, system] : m_Systems) system->OnStepSimulate();
+    t.deltaTime = frameDelta;
+    t.inPhysicsStep = false;
+}
+
+void Engine::RunStarts() {
+    // Starts requested while starts run (an OnStart that activates another object) run in this pass.
+    for (std::size_t i = 0; i < m_PendingStarts.size(); ++i) {
+        Component* c = m_PendingStarts[i].get();
+        if (!c || c->m_Started || !c->m_Activated) continue;
+        c->m_Started = true;
+        Guard(c, "OnStart", [c] { c->OnStart(); });
+    }
+    m_PendingStarts.clear();
+}
+
+void Engine::RunAfterFrameWork() {
+    for (std::size_t i = 0; i < m_AfterFrame.size(); ++i) {
+        if (!m_AfterFrame[i].owner) continue;
+        auto work = std::move(m_AfterFrame[i].work);
+        Guard(m_AfterFrame[i].owner.get(), "after-frame work", work);
+    }
+    m_AfterFrame.clear();
+}
+
+void Engine::RunAfterFrameUpdates(Ref<Component> owner, std::function<void()> work) {
+    m_AfterFrame.push_back({owner, std::move(work)});
+}
+
+void Engine::Invoke(Component& target, std::string_view operation, float delay) {
+    const TypeInfo* owner = nullptr;
+    const OperationDesc* op = target.type().FindOperation(operation, &owner);
+    if (!op || !op->call0) {
+        Log::Error("Invoke: " + target.type().name + " has no parameterless operation \"" + std::string(operation) + "\"");
+        return;
+    }
+    m_Invokes.push_back({Ref<Component>(&target), op, owner, m_Time.time + std::max(0.0f, delay)});
+}
+
+void Engine::RunInvokes() {
+    if (m_Invokes.empty()) return;
+    const double now = m_Time.time;
+    std::size_t kept = 0;
+    const std::size_t count = m_Invokes.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        PendingInvoke item = m_Invokes[i];
+        if (!item.target) continue;
+        if (item.due > now + 1e-9) {
+            m_Invokes[kept++] = item;
+            continue;
+        }
+        Component* c = item.target.get();
+        Guard(c, item.op->name.c_str(), [&] { item.op->call0(item.owner->toSelf(c)); });
+    }
+    // Calls scheduled by the calls above were appended after `count`.
+    for (std::size_t i = count; i < m_Invokes.size(); ++i) m_Invokes[kept++] = m_Invokes[i];
+    m_Invokes.resize(kept);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Objects and the life cycle
+
+SceneObject& Engine::CreateObject(std::string name, Scene* scene) {
+    auto object = std::unique_ptr<SceneObject>(new SceneObject());
+    SceneObject& o = *object;
+    o.SetName(std::move(name));
+    o.m_StorageIndex = m_Objects.size();
+    m_Objects.push_back(std::move(object));
+    auto transform = std::make_unique<Transform>();
+    transform->m_Owner = &o;
+    transform->m_Type = TypeRegistry::Global().Find<Transform>();
+    if (!transform->m_Type) transform->m_Type = &TypeRegistry::Global().Unregistered();
+    transform->m_Created = true;
+    o.m_Transform = transform.get();
+    o.m_ComponentList.push_back(transform.get());
+    o.m_Components.push_back(std::move(transform));
+    if (!scene) {
+        if (!m_ActiveScene) m_ActiveScene = &CreateScene("Untitled", "", -1);
+        scene = m_ActiveScene;
+    }
+    AddRoot(o, scene);
+    o.m_Building = m_BuildingDepth > 0;
+    o.m_HierarchyApplied = !o.m_Building;
+    return o;
+}
+
+Component& Engine::AddComponent(SceneObject& object, const TypeInfo& type) {
+    if (!type.create) throw std::invalid_argument("type " + type.name + " cannot be created");
+    return AddComponent(object, type.create(), type);
+}
+
+Component& Engine::AddComponent(SceneObject& object, std::unique_ptr<Component> component, const TypeInfo& type) {
+    Component& c = *component;
+    c.m_Owner = &object;
+    c.m_Type = &type;
+    object.m_ComponentList.push_back(&c);
+    object.m_Components.push_back(std::move(component));
+    if (object.m_HierarchyApplied && object.activeInHierarchy()) {
+        c.m_Created = true;
+        Guard(&c, "OnCreate", [&c] { c.OnCreate(); });
+        if (!c.destroyed() && c.m_Enabled && object.m_HierarchyApplied && object.activeInHierarchy())
+            ActivateComponent(c);
+    }
+    return c;
+}
+
+void Engine::ActivateComponent(Component& c) {
+    if (c.m_Activated) return;
+    c.m_Activated = true;
+    const TypeInfo& type = *c.m_Type;
+    for (std::size_t h = 0; h < kHookCount; ++h)
+        if (type.hooks[h] && c.m_HookIndex[h] < 0) m_HookLists[h].Add(&c, c.m_HookIndex[h]);
+    if (!c.m_Started) m_PendingStarts.emplace_back(&c);
+    Guard(&c, "OnActivate", [&c] { c.OnActivate(); });
+}
+
+void Engine::DeactivateComponent(Component& c) {
+    if (!c.m_Activated) return;
+    c.m_Activated = false;
+    for (std::size_t h = 0; h < kHookCount; ++h) m_HookLists[h].Remove(c.m_HookIndex[h]);
+    Guard(&c, "OnDeactivate", [&c] { c.OnDeactivate(); });
+}
+
+void Engine::GoLive(SceneObject& root) {
+    std::vector<SceneObject*> stack{&root};
+    while (!stack.empty()) {
+        SceneObject* o = stack.back();
+        stack.pop_back();
+        o->m_Building = false;
+        Transform& t = o->transform();
+        for (int i = 0; i < t.childCount(); ++i) stack.push_back(&t.GetChild(i)->sceneObject());
+    }
+    SyncActivation(root);
+}
+
+void Engine::SyncActivation(SceneObject& o) {
+    const bool desired = o.activeInHierarchy() && !o.m_Building && !o.m_Freeing;
+    if (desired && !o.m_HierarchyApplied) {
+        o.m_HierarchyApplied = true;
+        for (std::size_t i = 0; i < o.m_ComponentList.size(); ++i) {
+            Component& c = *o.m_ComponentList[i];
+            if (!c.m_Created) {
+                c.m_Created = true;
+                Guard(&c, "OnCreate", [&c] { c.OnCreate(); });
+            }
+            // A deactivation during a creation hook suppresses the activation hooks that follow.
+            if (!o.m_HierarchyApplied) return;
+            if (c.m_Enabled && !c.destroyed()) ActivateComponent(c);
+            if (!o.m_HierarchyApplied) return;
+        }
+    } else if (!desired && o.m_HierarchyApplied) {
+        o.m_HierarchyApplied = false;
+        for (std::size_t i = 0; i < o.m_ComponentList.size(); ++i) DeactivateComponent(*o.m_ComponentList[i]);
+        StopRoutinesOf(o);
+    } else {
+        if (!desired) return;  // already inactive: the subtree is too
+    }
+    Transform& t = o.transform();
+    for (int i = 0; i < t.childCount(); ++i) {
+        SceneObject& child = t.GetChild(i)->sceneObject();
+        if (child.m_ActiveSelf || child.m_HierarchyApplied) SyncActivation(child);
+    }
+}
+
+void Engine::OnHierarchyChanged(SceneObject& object, bool wasActive) {
+    Transform* parent = object.transform().parent();
+    if (parent && parent->sceneObject().m_Scene != object.m_Scene) MoveToScene(object, *parent->sceneObject().m_Scene);
+    if (object.activeInHierarchy() != wasActive) SyncActivation(object);
+}
+
+void Engine::MoveToScene(SceneObject& root, Scene& scene) {
+    root.m_Scene = &scene;
+    Transform& t = root.transform();
+    for (int i = 0; i < t.childCount(); ++i) MoveToScene(t.GetChild(i)->sceneObject(), scene);
+}
+
+void Engine::AddRoot(SceneObject& object, Scene* scene) {
+    if (!scene) scene = object.m_Scene ? object.m_Scene : m_ActiveScene;
+    if (!scene) scene = &survivorScene();
+    if (object.m_Scene != scene) MoveToScene(object, *scene);
+    scene->m_Roots.push_back(&object);
+}
+
+void Engine::RemoveRoot(SceneObject& object) {
+    if (!object.m_Scene) return;
+    auto& roots = object.m_Scene->m_Roots;
+    auto it = std::find(roots.begin(), roots.end(), &object);
+    if (it != roots.end()) roots.erase(it);
+}
+
+int Engine::RootSiblingIndex(const SceneObject& object) const {
+    if (!object.m_Scene) return 0;
+    const auto& roots = object.m_Scene->m_Roots;
+    return static_cast<int>(std::find(roots.begin(), roots.end(), &object) - roots.begin());
+}
+
+void Engine::SetRootSiblingIndex(SceneObject& object, int index) {
+    if (!object.m_Scene) return;
+    auto& roots = object.m_Scene->m_Roots;
+    roots.erase(std::find(roots.begin(), roots.end(), &object));
+    index = std::clamp(index, 0, static_cast<int>(roots.size()));
+    roots.insert(roots.begin() + index, &object);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Destruction
+
+void Destroy(Object& object, float delay) { Engine::Current().Destroy(object, delay); }
+void Destroy(Object* object, float delay) {
+    if (object) Engine::Current().Destroy(*object, delay);
+}
+
+void Engine::Destroy(Object& object, float delay) {
+    if (object.destroyed()) return;
+    if (delay > 0) {
+        m_DelayedDestroys.push_back({Ref<Object>(&object), m_Time.time + delay});
+        return;
+    }
+    if (dynamic_cast<Transform*>(&object)) {
+        Log::Error("Destroying a Transform is not allowed; destroy its scene object instead");
+        return;
+    }
+    if (auto* o = dynamic_cast<SceneObject*>(&object))
+        MarkSubtreeDestroyed(*o);
+    else
+        object.MarkDestroyed();
+    m_DestroyQueue.push_back(&object);
+}
+
+void Engine::MarkSubtreeDestroyed(SceneObject& object) {
+    object.MarkDestroyed();
+    for (Component* c : object.m_ComponentList) c->MarkDestroyed();
+    Transform& t = object.transform();
+    for (int i = 0; i < t.childCount(); ++i) MarkSubtreeDestroyed(t.GetChild(i)->sceneObject());
+}
+
+void Engine::ProcessDestruction() {
+    if (!m_DelayedDestroys.empty()) {
+        std::size_t kept = 0;
+        for (PendingDestroy& d : m_DelayedDestroys) {
+            Object* target = d.target.get();
+            if (!target) continue;
+            if (d.due <= m_Time.time + 1e-9) {
+                Destroy(*target, 0);
+            } else {
+                m_DelayedDestroys[kept++] = d;
+            }
+        }
+        m_DelayedDestroys.resize(kept);
+    }
+    // Destruction hooks may destroy more; those are handled in the same pass.
+    for (std::size_t i = 0; i < m_DestroyQueue.size(); ++i) {
+        Object* object = std::exchange(m_DestroyQueue[i], nullptr);
+        if (!object) continue;
+        if (auto* o = dynamic_cast<SceneObject*>(object))
+            FreeObject(*o);
+        else
+            FreeComponent(*static_cast<Component*>(object));
+    }
+    m_DestroyQueue.clear();
+}
+
+void Engine::FreeComponent(Component& c) {
+    SceneObject& owner = *c.m_Owner;
+    DeactivateComponent(c);
+    StopAllRoutines(c);
+    if (c.m_Created) Guard(&c, "OnDestroy", [&c] { c.OnDestroy(); });
+    auto& list = owner.m_ComponentList;
+    list.erase(std::find(list.begin(), list.end(), &c));
+    auto& owned = owner.m_Components;
+    owned.erase(std::find_if(owned.begin(), owned.end(), [&](const auto& p) { return p.get() == &c; }));
+}
+
+void Engine::FreeObject(SceneObject& object) {
+    // Deactivation hooks run first (so registries such as camera-shake lists drop the object),
+    // then destruction hooks, children before parents.
+    std::vector<SceneObject*> order;
+    std::vector<SceneObject*> stack{&object};
+    while (!stack.empty()) {
+        SceneObject* o = stack.back();
+        stack.pop_back();
+        order.push_back(o);
+        Transform& t = o->transform();
+        for (int i = 0; i < t.childCount(); ++i) stack.push_back(&t.GetChild(i)->sceneObject());
+    }
+    for (SceneObject* o : order) o->m_Freeing = true;
+    if (object.m_HierarchyApplied) SyncActivation(object);
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        SceneObject* o = *it;
+        for (Component* c : o->m_ComponentList) {
+            StopAllRoutines(*c);
+            if (c->m_Created) Guard(c, "OnDestroy", [c] { c->OnDestroy(); });
+        }
+    }
+    if (Transform* parent = object.transform().parent()) {
+        object.transform().DetachFromParent();
+        parent->MarkDirty();
+    } else {
+        RemoveRoot(object);
+    }
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        SceneObject* o = *it;
+        // Drop a queued request for a descendant destroyed separately in the same frame.
+        for (Object*& queued : m_DestroyQueue)
+            if (queued == o || (queued && std::find(o->m_ComponentList.begin(), o->m_ComponentList.end(), queued) !=
+                                              o->m_ComponentList.end()))
+                queued = nullptr;
+        o->m_Transform->m_Children.clear();
+        const std::size_t index = o->m_StorageIndex;
+        std::unique_ptr<SceneObject> owned = std::move(m_Objects[index]);
+        if (index + 1 != m_Objects.size()) {
+            m_Objects[index] = std::move(m_Objects.back());
+            m_Objects[index]->m_StorageIndex = index;
+        }
+        m_Objects.pop_back();
+        owned.reset();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Scenes and finds
+
+Scene& Engine::CreateScene(std::string name, std::string path, int buildIndex) {
+    auto scene = std::make_unique<Scene>();
+    scene->m_Name = std::move(name);
+    scene->m_Path = std::move(path);
+    scene->m_BuildIndex = buildIndex;
+    Scene& ref = *scene;
+    m_Scenes.push_back(std::move(scene));
+    return ref;
+}
+
+void Engine::SetActiveScene(Scene& scene) { m_ActiveScene = &scene; }
+
+void Engine::UnloadScene(Scene& scene) {
+    while (!scene.m_Roots.empty()) {
+        SceneObject* root = scene.m_Roots.back();
+        if (!root->destroyed()) MarkSubtreeDestroyed(*root);
+        FreeObject(*root);
+    }
+    if (scene.m_Survivors) return;
+    if (m_ActiveScene == &scene) m_ActiveScene = nullptr;
+    auto it = std::find_if(m_Scenes.begin(), m_Scenes.end(), [&](const auto& s) { return s.get() == &scene; });
+    if (it != m_Scenes.end()) m_Scenes.erase(it);
+}
+
+SceneObject* Engine::FindObjectByName(std::string_view name) {
+    SceneObject* found = nullptr;
+    ForEachObject(
+        [&](SceneObject& o) {
+            if (!o.destroyed() && o.name() == name) {
+                found = &o;
+                return false;
+            }
+            return true;
+        },
+        false);
+    return found;
+}
+
+SceneObject* Engine::FindWithTag(std::string_view tag) {
+    SceneObject* found = nullptr;
+    ForEachObject(
+        [&](SceneObject& o) {
+            if (!o.destroyed() && o.tag() == tag) {
+                found = &o;
+                return false;
+            }
+            return true;
+        },
+        false);
+    return found;
+}
+
+}  // namespace hw

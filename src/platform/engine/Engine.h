@@ -1,0 +1,297 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/engine/Component.h"
+#include "platform/engine/EngineSystem.h"
+#include "platform/engine/HookList.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/SceneObject.h"
+#include "platform/engine/Time.h"
+#include "platform/engine/TypeRegistry.h"
+
+namespace hw {
+
+class InputSystem;
+class InputScript;
+class PreferenceStore;
+class Random;
+class SceneLoader;
+class ProjectSettings;
+struct TypeInfo;
+
+struct EngineOptions {
+    std::string contentRoot;  // the folder holding project.json; "" for an engine without content
+    std::string dataDir;      // persistent-data directory; "" keeps preferences in memory only
+    std::uint64_t seed = 1;
+    bool headless = true;
+};
+
+/// The engine: owns every scene object, the loaded scenes, the per-hook lists, the clocks, the
+/// routine scheduler and the services. One engine is current at a time (game code reaches it
+/// through static facades such as Time); the frame order is documented in docs/architecture.md.
+class Engine {
+public:
+    explicit Engine(EngineOptions options = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine& Current();
+    static bool HasCurrent();
+
+    /// Runs one frame of `realDeltaTime` seconds (headless runs pass 1/60).
+    void Frame(float realDeltaTime);
+    /// The game's quit operation: the runner stops after the current frame.
+    void RequestQuit() { m_QuitRequested = true; }
+    bool quitRequested() const { return m_QuitRequested; }
+
+    // Services.
+    TimeState& time() { return m_Time; }
+    InputSystem& input() { return *m_Input; }
+    PreferenceStore& prefs() { return *m_Prefs; }
+    Random& random();
+    SceneLoader& scenes() { return *m_Loader; }
+    ProjectSettings& project() { return *m_Project; }
+    const EngineOptions& options() const { return m_Options; }
+    /// Feeds scripted input before each frame.
+    void SetInputScript(std::unique_ptr<InputScript> script);
+    /// The service of type S, created on first use.
+    template <class S>
+    S& GetSystem();
+    template <class S>
+    S* FindSystem() const;
+
+    // Objects.
+    /// A new empty object in the active scene (or `scene`), active, at the origin.
+    SceneObject& CreateObject(std::string name, Scene* scene = nullptr);
+    /// Builds a component of a registered type on `object`; its creation and activation hooks run
+    /// at once when the object is live and active.
+    Component& AddComponent(SceneObject& object, const TypeInfo& type);
+    Component& AddComponent(SceneObject& object, std::unique_ptr<Component> component, const TypeInfo& type);
+    /// Requests destruction at the end of the frame (after `delay` scaled seconds). Handles die at
+    /// once (or when the delay ends); the object stays readable until it is freed.
+    void Destroy(Object& object, float delay = 0);
+
+    // Global finds over the loaded scenes, in scene order, depth-first.
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false);
+    template <class T>
+    void FindObjectsOfType(std::vector<T*>& out, bool includeInactive = false);
+    SceneObject* FindObjectByName(std::string_view name);
+    SceneObject* FindWithTag(std::string_view tag);
+    template <class F>
+    void ForEachObject(F&& fn, bool includeInactive = true);
+
+    // Scenes.
+    Scene& survivorScene() { return *m_Scenes.front(); }
+    Scene* activeScene() const { return m_ActiveScene; }
+    const std::vector<std::unique_ptr<Scene>>& loadedScenes() const { return m_Scenes; }
+    Scene& CreateScene(std::string name, std::string path, int buildIndex);
+    void SetActiveScene(Scene& scene);
+    /// Destroys every object of `scene` now (deactivation and destruction hooks run) and drops it.
+    void UnloadScene(Scene& scene);
+    /// Runs creation and activation hooks for objects built but not yet live (a loaded scene or an
+    /// instantiated subtree); their start hooks run before their first frame.
+    void GoLive(SceneObject& root);
+    /// Objects created between BeginBuild and EndBuild stay unborn (no hooks) until GoLive.
+    void BeginBuild() { ++m_BuildingDepth; }
+    void EndBuild() { --m_BuildingDepth; }
+
+    /// Work scheduled from a frame hook to run once after all frame updates of this frame (or of
+    /// the next frame when scheduled later than that). Dropped if `owner` is destroyed first.
+    void RunAfterFrameUpdates(Ref<Component> owner, std::function<void()> work);
+
+    // Routines (through Component::StartRoutine and kin).
+    RoutineHandle StartRoutine(Component& owner, Routine routine);
+    void StopRoutine(RoutineHandle handle);
+    void StopAllRoutines(Component& owner);
+    bool IsRoutineRunning(RoutineHandle handle) const;
+    std::size_t runningRoutineCount() const;
+    void Invoke(Component& target, std::string_view operation, float delay);
+
+    /// Runs `fn`, logging anything it throws as one line naming `what` and the component.
+    template <class F>
+    static void Guard(const Component* c, const char* what, F&& fn);
+    static void LogFailure(const Component* c, const char* what, const char* message);
+
+    std::vector<Transform*>& scratchTransforms() { return m_ScratchTransforms; }
+    std::size_t objectCount() const { return m_Objects.size(); }
+    std::size_t hookListSize(Hook hook) const { return m_HookLists[static_cast<std::size_t>(hook)].size(); }
+
+private:
+    friend class Transform;
+    friend class SceneObject;
+    friend class Component;
+    struct PendingDestroy {
+        Ref<Object> target;
+        double due;
+    };
+    struct PendingInvoke {
+        Ref<Component> target;
+        const OperationDesc* op;
+        const TypeInfo* owner;
+        double due;
+    };
+    struct AfterFrameWork {
+        Ref<Component> owner;
+        std::function<void()> work;
+    };
+
+    void PhysicsStep();
+    void RunStarts();
+    void ResumeRoutines();
+    void RunInvokes();
+    void RunAfterFrameWork();
+    void ProcessDestruction();
+
+    void SyncActivation(SceneObject& object);
+    void ActivateComponent(Component& c);
+    void DeactivateComponent(Component& c);
+    void OnHierarchyChanged(SceneObject& object, bool wasActive);
+    void AddRoot(SceneObject& object, Scene* scene);
+    void RemoveRoot(SceneObject& object);
+    int RootSiblingIndex(const SceneObject& object) const;
+    void SetRootSiblingIndex(SceneObject& object, int index);
+    void MoveToScene(SceneObject& root, Scene& scene);
+    void MarkSubtreeDestroyed(SceneObject& object);
+    void FreeObject(SceneObject& object);
+    void FreeComponent(Component& c);
+    void StopRoutinesOf(const SceneObject& object);
+    void FinishRoutine(RoutineState& state);
+    RoutineState* FindRoutine(std::uint32_t id) const;
+    void ResumeRoutine(RoutineState& state);
+    template <class F>
+    bool VisitObjects(SceneObject& object, bool includeInactive, F& fn);
+
+    EngineOptions m_Options;
+    TimeState m_Time;
+    double m_StepAccumulator = 0;
+    std::unique_ptr<InputSystem> m_Input;
+    std::unique_ptr<InputScript> m_InputScript;
+    std::unique_ptr<PreferenceStore> m_Prefs;
+    std::unique_ptr<ProjectSettings> m_Project;
+    std::unique_ptr<SceneLoader> m_Loader;
+
+    std::vector<std::unique_ptr<SceneObject>> m_Objects;
+    std::vector<std::unique_ptr<Scene>> m_Scenes;
+    Scene* m_ActiveScene = nullptr;
+    std::array<HookList, kHookCount> m_HookLists;
+    std::vector<Ref<Component>> m_PendingStarts;
+    std::vector<Object*> m_DestroyQueue;
+    std::vector<PendingDestroy> m_DelayedDestroys;
+    std::vector<PendingInvoke> m_Invokes;
+    std::vector<AfterFrameWork> m_AfterFrame;
+    std::vector<std::unique_ptr<RoutineState>> m_Routines;  // live ones first: [0, m_LiveRoutines)
+    std::size_t m_LiveRoutines = 0;
+    std::uint32_t m_NextRoutineId = 1;
+    std::vector<std::pair<std::type_index, std::unique_ptr<EngineSystem>>> m_Systems;
+    std::vector<Transform*> m_ScratchTransforms;
+    bool m_InFrameHooks = false;
+    bool m_QuitRequested = false;
+    int m_BuildingDepth = 0;
+    Engine* m_Previous = nullptr;
+};
+
+template <class S>
+S& Engine::GetSystem() {
+    if (S* existing = FindSystem<S>()) return *existing;
+    auto system = std::make_unique<S>(*this);
+    S& ref = *system;
+    auto it = m_Systems.begin();
+    while (it != m_Systems.end() && it->second->order() <= ref.order()) ++it;
+    m_Systems.emplace(it, std::type_index(typeid(S)), std::move(system));
+    return ref;
+}
+
+template <class S>
+S* Engine::FindSystem() const {
+    for (const auto& [type, system] : m_Systems)
+        if (type == std::type_index(typeid(S))) return static_cast<S*>(system.get());
+    return nullptr;
+}
+
+template <class F>
+void Engine::Guard(const Component* c, const char* what, F&& fn) {
+    try {
+        fn();
+    } catch (const std::exception& e) {
+        LogFailure(c, what, e.what());
+    } catch (...) {
+        LogFailure(c, what, "unknown error");
+    }
+}
+
+template <class F>
+bool Engine::VisitObjects(SceneObject& object, bool includeInactive, F& fn) {
+    if (!includeInactive && !object.activeSelf()) return true;
+    if (!fn(object)) return false;
+    Transform& t = object.transform();
+    for (int i = 0; i < t.childCount(); ++i)
+        if (!VisitObjects(t.GetChild(i)->sceneObject(), includeInactive, fn)) return false;
+    return true;
+}
+
+/// Calls `fn(SceneObject&)` for every object of the loaded scenes in order; `fn` returns false to stop.
+template <class F>
+void Engine::ForEachObject(F&& fn, bool includeInactive) {
+    for (std::size_t s = 1; s <= m_Scenes.size(); ++s) {
+        // The survivor scene is visited last, after the scenes loaded from files.
+        Scene& scene = *m_Scenes[s % m_Scenes.size()];
+        for (std::size_t i = 0; i < scene.m_Roots.size(); ++i)
+            if (!VisitObjects(*scene.m_Roots[i], includeInactive, fn)) return;
+    }
+}
+
+template <class T>
+T* Engine::FindObjectOfType(bool includeInactive) {
+    T* found = nullptr;
+    ForEachObject(
+        [&](SceneObject& o) {
+            if (o.destroyed()) return true;
+            for (Component* c : o.components())
+                if (auto* t = dynamic_cast<T*>(c); t && !c->destroyed() && (includeInactive || c->enabled())) {
+                    found = t;
+                    return false;
+                }
+            return true;
+        },
+        includeInactive);
+    return found;
+}
+
+template <class T>
+void Engine::FindObjectsOfType(std::vector<T*>& out, bool includeInactive) {
+    ForEachObject(
+        [&](SceneObject& o) {
+            if (o.destroyed()) return true;
+            for (Component* c : o.components())
+                if (auto* t = dynamic_cast<T*>(c); t && !c->destroyed() && (includeInactive || c->enabled()))
+                    out.push_back(t);
+            return true;
+        },
+        includeInactive);
+}
+
+/// Static facades for game code, reaching the current engine.
+template <class T>
+T* FindObjectOfType(bool includeInactive = false) {
+    return Engine::Current().FindObjectOfType<T>(includeInactive);
+}
+void Destroy(Object& object, float delay = 0);
+void Destroy(Object* object, float delay = 0);
+
+template <class T>
+T* SceneObject::AddComponent() {
+    const TypeInfo* type = TypeRegistry::Global().Find<T>();
+    if (type && type->create) return static_cast<T*>(&Engine::Current().AddComponent(*this, *type));
+    return static_cast<T*>(&Engine::Current().AddComponent(*this, std::make_unique<T>(),
+                                                          type ? *type : TypeRegistry::Global().Unregistered()));
+}
+
+}  // namespace hw

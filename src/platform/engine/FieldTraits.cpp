@@ -1,0 +1,332 @@
+#include "platform/engine/FieldTraits.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <limits>
+#include <mutex>
+#include <unordered_map>
+
+#include "platform/engine/SceneObject.h"
+#include "platform/engine/TypeRegistry.h"
+
+namespace hw {
+namespace detail {
+
+std::string Describe(const Json& value) {
+    switch (value.type()) {
+        case Json::value_t::null: return "null";
+        case Json::value_t::boolean: return "a bool";
+        case Json::value_t::string: return "a string";
+        case Json::value_t::array: return "an array";
+        case Json::value_t::object: return "an object";
+        case Json::value_t::number_float: return "a number";
+        case Json::value_t::number_integer:
+        case Json::value_t::number_unsigned: return "an integer";
+        default: return "an unsupported value";
+    }
+}
+
+bool ReadNumber(const Json& j, double& out, LoadContext& ctx, const std::string& path) {
+    if (!j.is_number()) {
+        ctx.Error(path, "expected a number, found " + Describe(j));
+        return false;
+    }
+    out = j.get<double>();
+    if (!std::isfinite(out)) {
+        ctx.Error(path, "the number is not finite");
+        return false;
+    }
+    return true;
+}
+
+bool ReadFloats(const Json& j, float* out, std::size_t count, LoadContext& ctx, const std::string& path) {
+    if (!j.is_array() || j.size() != count) {
+        ctx.Error(path, "expected an array of " + std::to_string(count) + " numbers, found " + Describe(j) +
+                            (j.is_array() ? " of " + std::to_string(j.size()) : ""));
+        return false;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        double v;
+        if (!ReadNumber(j[i], v, ctx, path + "[" + std::to_string(i) + "]")) return false;
+        out[i] = static_cast<float>(v);
+    }
+    return true;
+}
+
+Json WriteFloat(float v) {
+    if (std::isnan(v)) return "NaN";
+    if (std::isinf(v)) return v > 0 ? "Infinity" : "-Infinity";
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, v);
+    *result.ptr = '\0';
+    return std::strtod(buffer, nullptr);  // the shortest text that reads back as the same float
+}
+
+bool ReadReferenceSpec(const Json& j, ReferenceSpec& spec, LoadContext& ctx, const std::string& path) {
+    if (!j.is_object()) {
+        ctx.Error(path, "expected a reference {\"object\": \"id\"}, found " + Describe(j));
+        return false;
+    }
+    for (const auto& [key, value] : j.items()) {
+        if (key != "object" && key != "path" && key != "component") {
+            ctx.Error(path, "unknown key \"" + key + "\" in a reference");
+            return false;
+        }
+        if (!value.is_string()) {
+            ctx.Error(path + "." + key, "expected a string, found " + Describe(value));
+            return false;
+        }
+    }
+    if (!j.contains("object")) {
+        ctx.Error(path, "a reference needs \"object\"");
+        return false;
+    }
+    spec.scope = ctx.idNamespace();
+    spec.object = j["object"].get<std::string>();
+    spec.path = j.value("path", "");
+    spec.component = j.value("component", "");
+    return true;
+}
+
+Object* AcceptTarget(Object* target, bool (*accept)(Object*)) {
+    if (accept(target)) return target;
+    if (auto* o = dynamic_cast<SceneObject*>(target))
+        for (Component* c : o->components())
+            if (accept(c)) return c;
+    return nullptr;
+}
+
+bool ReadRecordFields(const std::vector<FieldDesc>& fields, void* self, const Json& j, LoadContext& ctx,
+                      const std::string& path) {
+    if (!j.is_object()) {
+        ctx.Error(path, "expected an object, found " + Describe(j));
+        return false;
+    }
+    bool ok = true;
+    for (const auto& [key, value] : j.items()) {
+        const FieldDesc* field = nullptr;
+        for (const FieldDesc& f : fields)
+            if (f.name == key && f.authored) field = &f;
+        if (!field) {
+            ctx.Error(path + "." + key, "unknown field");
+            ok = false;
+            continue;
+        }
+        ok = field->read(field->member, self, value, ctx, path + "." + key) && ok;
+    }
+    return ok;
+}
+
+Json WriteRecordFields(const std::vector<FieldDesc>& fields, const void* self, const WriteContext& w) {
+    Json out = Json::object();
+    for (const FieldDesc& f : fields) out[f.name] = f.write(f.member, self, w);
+    return out;
+}
+
+}  // namespace detail
+
+Json WriteContext::Reference(const Object* target) const {
+    if (!target) return nullptr;
+    if (auto* o = dynamic_cast<const SceneObject*>(target)) return Json{{"object", o->path()}};
+    if (auto* c = dynamic_cast<const Component*>(target)) {
+        Json r{{"object", c->sceneObject().path()}};
+        r["component"] = c->type().name;
+        return r;
+    }
+    return Json{{"object", target->name()}};
+}
+
+bool FieldTraits<bool>::Read(const Json& j, bool& out, LoadContext& ctx, const std::string& path) {
+    if (!j.is_boolean()) {
+        ctx.Error(path, "expected true or false, found " + detail::Describe(j));
+        return false;
+    }
+    out = j.get<bool>();
+    return true;
+}
+
+bool FieldTraits<int>::Read(const Json& j, int& out, LoadContext& ctx, const std::string& path) {
+    if (j.is_number_float()) {
+        const double d = j.get<double>();
+        if (d == std::floor(d) && std::abs(d) < 2147483648.0) {
+            out = static_cast<int>(d);
+            return true;
+        }
+    }
+    if (!j.is_number_integer()) {
+        ctx.Error(path, "expected an integer, found " + detail::Describe(j));
+        return false;
+    }
+    const auto v = j.get<long long>();
+    if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) {
+        ctx.Error(path, "the integer is out of range");
+        return false;
+    }
+    out = static_cast<int>(v);
+    return true;
+}
+
+bool FieldTraits<std::uint32_t>::Read(const Json& j, std::uint32_t& out, LoadContext& ctx, const std::string& path) {
+    if (!j.is_number_integer() || j.get<long long>() < 0 || j.get<long long>() > 0xFFFFFFFFll) {
+        ctx.Error(path, "expected an unsigned 32-bit integer, found " + detail::Describe(j));
+        return false;
+    }
+    out = static_cast<std::uint32_t>(j.get<long long>());
+    return true;
+}
+
+bool FieldTraits<float>::Read(const Json& j, float& out, LoadContext& ctx, const std::string& path) {
+    if (j.is_string()) {
+        const std::string& s = j.get_ref<const std::string&>();
+        if (s == "Infinity") return (out = std::numeric_limits<float>::infinity()), true;
+        if (s == "-Infinity") return (out = -std::numeric_limits<float>::infinity()), true;
+    }
+    double d;
+    if (!detail::ReadNumber(j, d, ctx, path)) return false;
+    out = static_cast<float>(d);
+    return true;
+}
+
+bool FieldTraits<double>::Read(const Json& j, double& out, LoadContext& ctx, const std::string& path) {
+    return detail::ReadNumber(j, out, ctx, path);
+}
+
+bool FieldTraits<std::string>::Read(const Json& j, std::string& out, LoadContext& ctx, const std::string& path) {
+    if (!j.is_string()) {
+        ctx.Error(path, "expected a string, found " + detail::Describe(j));
+        return false;
+    }
+    out = j.get<std::string>();
+    return true;
+}
+
+bool FieldTraits<Quat>::Read(const Json& j, Quat& out, LoadContext& ctx, const std::string& path) {
+    if (j.is_array() && j.size() == 3) {
+        Vec3 euler;
+        if (!detail::ReadFloats(j, &euler.x, 3, ctx, path)) return false;
+        out = Euler(euler);
+        return true;
+    }
+    float v[4];
+    if (!detail::ReadFloats(j, v, 4, ctx, path)) return false;
+    out = MakeQuat(v[0], v[1], v[2], v[3]);
+    return true;
+}
+
+bool FieldTraits<Color>::Read(const Json& j, Color& out, LoadContext& ctx, const std::string& path) {
+    if (j.is_object()) {
+        Color c;
+        for (const auto& [key, value] : j.items()) {
+            float* target = key == "r" ? &c.r : key == "g" ? &c.g : key == "b" ? &c.b : key == "a" ? &c.a : nullptr;
+            if (!target) {
+                ctx.Error(path + "." + key, "unknown colour channel");
+                return false;
+            }
+            double d;
+            if (!detail::ReadNumber(value, d, ctx, path + "." + key)) return false;
+            *target = static_cast<float>(d);
+        }
+        out = c;
+        return true;
+    }
+    if (j.is_array() && j.size() == 3) {
+        float v[3];
+        if (!detail::ReadFloats(j, v, 3, ctx, path)) return false;
+        out = Color{v[0], v[1], v[2], 1.0f};
+        return true;
+    }
+    float v[4];
+    if (!detail::ReadFloats(j, v, 4, ctx, path)) return false;
+    out = Color{v[0], v[1], v[2], v[3]};
+    return true;
+}
+
+bool FieldTraits<Curve>::Read(const Json& j, Curve& out, LoadContext& ctx, const std::string& path) {
+    out = Curve();
+    if (j.is_number()) {
+        double d;
+        if (!detail::ReadNumber(j, d, ctx, path)) return false;
+        out = Curve::Constant(static_cast<float>(d));
+        return true;
+    }
+    if (!j.is_object() || !j.contains("keys") || !j["keys"].is_array()) {
+        ctx.Error(path, "expected a curve {\"keys\": [...]} or a number, found " + detail::Describe(j));
+        return false;
+    }
+    const Json& keys = j["keys"];
+    if (keys.empty()) {
+        ctx.Error(path, "a curve needs at least one key");
+        return false;
+    }
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        const std::string keyPath = path + ".keys[" + std::to_string(i) + "]";
+        if (!keys[i].is_object()) {
+            ctx.Error(keyPath, "expected a key object, found " + detail::Describe(keys[i]));
+            return false;
+        }
+        Keyframe k;
+        for (const auto& [name, value] : keys[i].items()) {
+            float* target = name == "time"         ? &k.time
+                            : name == "value"      ? &k.value
+                            : name == "inTangent"  ? &k.inTangent
+                            : name == "outTangent" ? &k.outTangent
+                                                   : nullptr;
+            if (!target) {
+                ctx.Error(keyPath + "." + name, "unknown key field");
+                return false;
+            }
+            if (!FieldTraits<float>::Read(value, *target, ctx, keyPath + "." + name)) return false;
+        }
+        out.AddKey(k);
+    }
+    return true;
+}
+
+Json FieldTraits<Curve>::Write(const Curve& c, const WriteContext&) {
+    Json keys = Json::array();
+    for (const Keyframe& k : c.keys)
+        keys.push_back({{"time", detail::WriteFloat(k.time)},
+                        {"value", detail::WriteFloat(k.value)},
+                        {"inTangent", detail::WriteFloat(k.inTangent)},
+                        {"outTangent", detail::WriteFloat(k.outTangent)}});
+    return Json{{"keys", keys}};
+}
+
+namespace {
+struct AssetTable {
+    std::mutex mutex;
+    std::unordered_map<std::string, std::shared_ptr<void>> byKey;
+    std::unordered_map<const void*, std::string> pathOf;
+};
+AssetTable& Assets() {
+    static AssetTable table;
+    return table;
+}
+}  // namespace
+
+std::shared_ptr<void> AssetCache::Find(const std::string& key) {
+    std::lock_guard lock(Assets().mutex);
+    auto it = Assets().byKey.find(key);
+    return it == Assets().byKey.end() ? nullptr : it->second;
+}
+
+void AssetCache::Store(const std::string& key, std::shared_ptr<void> asset) {
+    std::lock_guard lock(Assets().mutex);
+    const std::size_t bar = key.find('|');
+    Assets().pathOf[asset.get()] = bar == std::string::npos ? key : key.substr(bar + 1);
+    Assets().byKey[key] = std::move(asset);
+}
+
+std::string AssetCache::PathOf(const void* asset) {
+    std::lock_guard lock(Assets().mutex);
+    auto it = Assets().pathOf.find(asset);
+    return it == Assets().pathOf.end() ? "" : it->second;
+}
+
+void AssetCache::Clear() {
+    std::lock_guard lock(Assets().mutex);
+    Assets().byKey.clear();
+    Assets().pathOf.clear();
+}
+
+}  // namespace hw

@@ -1,0 +1,56 @@
+#include "platform/engine/LoadContext.h"
+
+#include <filesystem>
+
+#include "platform/engine/Log.h"
+
+namespace hw {
+
+LoadContext::LoadContext(std::string file, std::string contentRoot)
+    : m_File(std::move(file)), m_ContentRoot(std::move(contentRoot)) {}
+
+std::string LoadContext::fileDirectory() const {
+    return std::filesystem::path(m_File).parent_path().string();
+}
+
+std::string LoadContext::ResolveAssetPath(const std::string& path) const {
+    namespace fs = std::filesystem;
+    if (path.rfind("./", 0) == 0 || path.rfind("../", 0) == 0)
+        return (fs::path(fileDirectory()) / path).lexically_normal().string();
+    if (fs::path(path).is_absolute()) return path;
+    return (fs::path(m_ContentRoot) / path).lexically_normal().string();
+}
+
+void LoadContext::Error(const std::string& field, const std::string& problem) {
+    std::string line = m_File + ": " + (m_ObjectPath.empty() ? "(file)" : m_ObjectPath) + ": ";
+    if (!field.empty()) line += field + ": ";
+    line += problem;
+    m_Errors.push_back(std::move(line));
+}
+
+void LoadContext::Warning(const std::string& field, const std::string& problem) {
+    std::string line = m_File + ": " + (m_ObjectPath.empty() ? "(file)" : m_ObjectPath) + ": ";
+    if (!field.empty()) line += field + ": ";
+    Log::Error(line + problem);
+}
+
+void LoadContext::DeferReference(ReferenceSpec spec, std::string field, std::function<void(Object*)> assign) {
+    m_Deferred.push_back({std::move(spec), m_ObjectPath, std::move(field), std::move(assign)});
+}
+
+void LoadContext::ResolveReferences(
+    const std::function<Object*(const ReferenceSpec&, std::string& problem)>& resolve) {
+    std::vector<Deferred> deferred = std::move(m_Deferred);
+    m_Deferred.clear();
+    const std::string savedPath = m_ObjectPath;
+    for (Deferred& d : deferred) {
+        std::string problem;
+        Object* target = resolve(d.spec, problem);
+        m_ObjectPath = d.objectPath;
+        if (!target) Warning(d.field, problem.empty() ? "reference to \"" + d.spec.object + "\" does not resolve" : problem);
+        d.assign(target);
+    }
+    m_ObjectPath = savedPath;
+}
+
+}  // namespace hw

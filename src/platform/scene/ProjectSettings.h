@@ -1,0 +1,45 @@
+#pragma once
+#include <array>
+#include <string>
+#include <vector>
+
+#include "platform/math/Math.h"
+
+namespace hw {
+
+struct BuildScene {
+    std::string name;
+    std::string file;  // relative to the content root
+    std::vector<std::string> aliases;
+};
+
+/// content/project.json: the build list, layer names and collision matrix, tags, gravity, the
+/// physics step and the quality levels. An engine without content uses the defaults.
+class ProjectSettings {
+public:
+    ProjectSettings();
+    std::string contentRoot;
+    std::vector<BuildScene> scenes;
+    std::array<std::string, 32> layers{};
+    std::vector<std::pair<std::string, std::string>> ignoredLayerPairs;  // layers that do not collide
+    std::vector<std::string> tags{"Untagged", "Respawn", "Finish", "EditorOnly", "MainCamera", "Player", "GameController"};
+    Vec3 gravity{0.0f, -9.81f, 0.0f};
+    float fixedTimestep = 0.02f;
+    std::vector<std::string> qualityLevels{"Low", "Medium", "High"};
+    int defaultQualityLevel = 2;
+
+    /// Reads `<contentRoot>/project.json`; every problem goes to `errors` as "file: field: problem".
+    bool Load(const std::string& root);
+    /// Makes the layer names and the collision matrix current.
+    void Apply() const;
+    const std::vector<std::string>& errors() const { return m_Errors; }
+
+    /// The build index of a scene by name or alias, or -1.
+    int IndexOf(const std::string& nameOrAlias) const;
+    bool HasTag(const std::string& tag) const;
+
+private:
+    std::vector<std::string> m_Errors;
+};
+
+}  // namespace hw

@@ -1,0 +1,339 @@
+#include "platform/scene/SceneBuilder.h"
+
+#include <cstdlib>
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/Layers.h"
+#include "platform/engine/Log.h"
+#include "platform/scene/Template.h"
+
+namespace hw {
+namespace {
+
+constexpr int kMaxTemplateDepth = 16;  // templates inside templates; deeper means a cycle
+
+const char* const kObjectKeys[] = {"id",    "name",       "tag",      "layer",    "position", "rotation", "scale",
+                                   "active", "components", "children", "template", "overrides"};
+
+bool IsObjectKey(const std::string& key) {
+    for (const char* k : kObjectKeys)
+        if (key == k) return true;
+    return false;
+}
+
+/// Writes references for a clone: inside the copied subtree by local id, outside by handle.
+class CloneWriter final : public WriteContext {
+public:
+    std::unordered_map<const Object*, std::string> ids;
+    Json Reference(const Object* target) const override {
+        if (!target) return nullptr;
+        if (auto it = ids.find(target); it != ids.end()) return Json{{"object", it->second}};
+        if (auto* c = dynamic_cast<const Component*>(target))
+            if (auto it = ids.find(&c->sceneObject()); it != ids.end() && !c->destroyed())
+                return Json{{"object", it->second}, {"component", c->type().name}};
+        return Json{{"object", "@" + std::to_string(target->handleSlot()) + "." +
+                                   std::to_string(target->handleGeneration())}};
+    }
+    bool forClone() const override { return true; }
+};
+
+}  // namespace
+
+SceneObject* SceneBuilder::Build(const Json& desc, Transform* parent, Scene* scene, const std::string& parentPath) {
+    SceneObject* o = BuildObject(desc, parent, scene, parentPath, 0);
+    if (o && !parent) m_Roots.push_back(o);
+    return o;
+}
+
+SceneObject* SceneBuilder::BuildObject(const Json& descIn, Transform* parent, Scene* scene,
+                                       const std::string& parentPath, int templateDepth) {
+    if (!descIn.is_object()) {
+        m_Ctx.SetObjectPath(parentPath.empty() ? "(root)" : parentPath);
+        m_Ctx.Error("", "an object must be a JSON object, found " + detail::Describe(descIn));
+        return nullptr;
+    }
+    const Json* descPtr = &descIn;
+    Json merged;
+    const std::string outerNamespace = m_Ctx.idNamespace();
+    std::string instanceId;
+    bool isInstance = false;
+
+    if (descIn.contains("template")) {
+        const std::string at = parentPath.empty() ? descIn.value("name", descIn.value("id", "(template)"))
+                                                  : parentPath + "/" + descIn.value("name", "(template)");
+        m_Ctx.SetObjectPath(at);
+        if (templateDepth >= kMaxTemplateDepth) {
+            m_Ctx.Error("template", "templates nest too deeply (a template that contains itself?)");
+            return nullptr;
+        }
+        std::shared_ptr<Template> tmpl;
+        if (!FieldTraits<std::shared_ptr<Template>>::Read(descIn["template"], tmpl, m_Ctx, "template")) return nullptr;
+        merged = tmpl->root;
+        for (const auto& [key, value] : descIn.items()) {
+            if (key == "template" || key == "overrides" || key == "id") continue;
+            if (key == "children") {
+                if (!merged.contains("children")) merged["children"] = Json::array();
+                for (const Json& child : value) merged["children"].push_back(child);
+            } else if (key == "components") {
+                if (!merged.contains("components")) merged["components"] = Json::array();
+                for (const Json& c : value) merged["components"].push_back(c);
+            } else {
+                merged[key] = value;
+            }
+        }
+        if (descIn.contains("overrides") && !ApplyOverrides(merged, descIn["overrides"])) return nullptr;
+        instanceId = descIn.contains("id") && descIn["id"].is_string() ? descIn["id"].get<std::string>()
+                                                                         : "#" + std::to_string(m_Ids.size());
+        isInstance = true;
+        descPtr = &merged;
+    }
+    const Json& desc = *descPtr;
+
+    const std::string name = desc.contains("name") && desc["name"].is_string() ? desc["name"].get<std::string>()
+                                                                               : std::string("GameObject");
+    const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
+    m_Ctx.SetObjectPath(path);
+
+    for (const auto& [key, value] : desc.items())
+        if (!IsObjectKey(key)) m_Ctx.Error(key, "unknown object key");
+
+    SceneObject& object = m_Engine.CreateObject(name, scene);
+    if (parent) object.transform().SetParent(parent, false);
+
+    auto registerId = [&](const std::string& ns, const Json& id) {
+        if (!id.is_string()) {
+            m_Ctx.Error("id", "expected a string");
+            return;
+        }
+        const std::string key = ns + id.get<std::string>();
+        if (object.m_AuthoredId.empty()) object.m_AuthoredId = key;
+        if (!m_Ids.emplace(key, &object).second) m_Ctx.Error("id", "duplicate id \"" + id.get<std::string>() + "\"");
+    };
+    if (isInstance) {
+        m_Ids[outerNamespace + instanceId] = &object;
+        object.m_AuthoredId = outerNamespace + instanceId;
+        m_Ctx.SetIdNamespace(outerNamespace + instanceId + "/");
+        if (desc.contains("id")) registerId(m_Ctx.idNamespace(), desc["id"]);
+    } else if (desc.contains("id")) {
+        registerId(outerNamespace, desc["id"]);
+    }
+
+    if (desc.contains("tag")) {
+        std::string tag;
+        if (FieldTraits<std::string>::Read(desc["tag"], tag, m_Ctx, "tag")) object.SetTag(tag);
+    }
+    if (desc.contains("layer")) {
+        const Json& layer = desc["layer"];
+        if (layer.is_string()) {
+            const int index = Layers::NameToLayer(layer.get<std::string>());
+            if (index < 0)
+                m_Ctx.Error("layer", "unknown layer \"" + layer.get<std::string>() + "\"");
+            else
+                object.SetLayer(index);
+        } else if (layer.is_number_integer() && layer.get<int>() >= 0 && layer.get<int>() < 32) {
+            object.SetLayer(layer.get<int>());
+        } else {
+            m_Ctx.Error("layer", "expected a layer name or a number 0..31");
+        }
+    }
+    Vec3 position{0.0f}, scale{1.0f};
+    Quat rotation = QuatIdentity();
+    if (desc.contains("position") && FieldTraits<Vec3>::Read(desc["position"], position, m_Ctx, "position"))
+        object.transform().SetLocalPosition(position);
+    if (desc.contains("rotation") && FieldTraits<Quat>::Read(desc["rotation"], rotation, m_Ctx, "rotation"))
+        object.transform().SetLocalRotation(rotation);
+    if (desc.contains("scale") && FieldTraits<Vec3>::Read(desc["scale"], scale, m_Ctx, "scale"))
+        object.transform().SetLocalScale(scale);
+    if (desc.contains("active")) {
+        bool active = true;
+        if (FieldTraits<bool>::Read(desc["active"], active, m_Ctx, "active")) object.m_ActiveSelf = active;
+    }
+    if (desc.contains("components")) {
+        const Json& components = desc["components"];
+        if (!components.is_array()) {
+            m_Ctx.Error("components", "expected an array");
+        } else {
+            for (std::size_t i = 0; i < components.size(); ++i) {
+                m_Ctx.SetObjectPath(path);
+                ReadComponent(object, components[i], "components[" + std::to_string(i) + "]");
+            }
+        }
+    }
+    if (desc.contains("children")) {
+        const Json& children = desc["children"];
+        if (!children.is_array()) {
+            m_Ctx.SetObjectPath(path);
+            m_Ctx.Error("children", "expected an array");
+        } else {
+            for (const Json& child : children)
+                BuildObject(child, &object.transform(), scene, path, templateDepth + (isInstance ? 1 : 0));
+        }
+    }
+    m_Ctx.SetIdNamespace(outerNamespace);
+    return &object;
+}
+
+void SceneBuilder::ReadComponent(SceneObject& object, const Json& desc, const std::string& at) {
+    if (!desc.is_object() || !desc.contains("type") || !desc["type"].is_string()) {
+        m_Ctx.Error(at, "a component needs a \"type\"");
+        return;
+    }
+    const std::string typeName = desc["type"].get<std::string>();
+    const TypeInfo* type = TypeRegistry::Global().Find(typeName);
+    if (!type || !type->create) {
+        m_Ctx.Error(at, "unknown component type \"" + typeName + "\"");
+        return;
+    }
+    Component& c = m_Engine.AddComponent(object, *type);
+    for (const auto& [key, value] : desc.items()) {
+        if (key == "type") continue;
+        if (key == "enabled") {
+            bool enabled = true;
+            if (FieldTraits<bool>::Read(value, enabled, m_Ctx, typeName + ".enabled")) c.SetEnabled(enabled);
+            continue;
+        }
+        const TypeInfo* owner = nullptr;
+        const FieldDesc* field = type->FindField(key, &owner);
+        if (!field || !field->authored) {
+            m_Ctx.Error(typeName + "." + key, "unknown field");
+            continue;
+        }
+        field->read(field->member, owner->toSelf(&c), value, m_Ctx, typeName + "." + key);
+    }
+}
+
+bool SceneBuilder::ApplyOverrides(Json& root, const Json& overrides) {
+    if (!overrides.is_object()) {
+        m_Ctx.Error("overrides", "expected an object {\"[child/path/]Type.field\": value}");
+        return false;
+    }
+    bool ok = true;
+    for (const auto& [key, value] : overrides.items()) {
+        const std::size_t dot = key.rfind('.');
+        const std::size_t slash = key.rfind('/', dot);
+        if (dot == std::string::npos || (slash != std::string::npos && slash > dot)) {
+            m_Ctx.Error("overrides." + key, "expected \"[child/path/]Type.field\"");
+            ok = false;
+            continue;
+        }
+        const std::string childPath = slash == std::string::npos ? "" : key.substr(0, slash);
+        const std::string type = key.substr(slash == std::string::npos ? 0 : slash + 1, dot - (slash == std::string::npos ? 0 : slash + 1));
+        const std::string field = key.substr(dot + 1);
+        Json* target = &root;
+        std::size_t start = 0;
+        while (target && start < childPath.size()) {
+            const std::size_t next = childPath.find('/', start);
+            const std::string part = childPath.substr(start, next == std::string::npos ? std::string::npos : next - start);
+            Json* found = nullptr;
+            if (target->contains("children"))
+                for (Json& child : (*target)["children"])
+                    if (child.is_object() && child.value("name", "") == part) found = &child;
+            target = found;
+            start = next == std::string::npos ? childPath.size() : next + 1;
+        }
+        Json* component = nullptr;
+        if (target && target->contains("components"))
+            for (Json& c : (*target)["components"])
+                if (c.is_object() && c.value("type", "") == type) {
+                    component = &c;
+                    break;
+                }
+        if (!component) {
+            m_Ctx.Error("overrides." + key, "the template has no " + type + (childPath.empty() ? "" : " at " + childPath));
+            ok = false;
+            continue;
+        }
+        (*component)[field] = value;
+    }
+    return ok;
+}
+
+void SceneBuilder::Finish() {
+    m_Ctx.ResolveReferences([this](const ReferenceSpec& spec, std::string& problem) -> Object* {
+        Object* target = nullptr;
+        if (!spec.object.empty() && spec.object[0] == '@') {
+            char* end = nullptr;
+            const unsigned long slot = std::strtoul(spec.object.c_str() + 1, &end, 10);
+            const unsigned long gen = *end == '.' ? std::strtoul(end + 1, nullptr, 10) : 0;
+            target = ObjectTable::Lookup(static_cast<std::uint32_t>(slot), static_cast<std::uint32_t>(gen));
+            if (!target) problem = "the referenced object no longer exists";
+        } else {
+            // Ids are scoped by template instance: look in the innermost scope first, then outwards.
+            std::string scope = spec.scope;
+            while (true) {
+                if (auto it = m_Ids.find(scope + spec.object); it != m_Ids.end()) {
+                    target = it->second;
+                    break;
+                }
+                if (scope.empty()) break;
+                scope.pop_back();
+                const std::size_t slash = scope.rfind('/');
+                scope = slash == std::string::npos ? std::string() : scope.substr(0, slash + 1);
+            }
+            if (!target) problem = "reference to \"" + spec.object + "\" does not resolve (no object has that id)";
+        }
+        if (target && !spec.path.empty()) {
+            auto* o = dynamic_cast<SceneObject*>(target);
+            Transform* child = o ? o->transform().Find(spec.path) : nullptr;
+            target = child ? &child->sceneObject() : nullptr;
+            if (!target) problem = "\"" + spec.object + "\" has no child \"" + spec.path + "\"";
+        }
+        if (target && !spec.component.empty()) {
+            const TypeInfo* type = TypeRegistry::Global().Find(spec.component);
+            auto* o = dynamic_cast<SceneObject*>(target);
+            if (auto* c = dynamic_cast<Component*>(target)) o = &c->sceneObject();
+            target = nullptr;
+            if (type && o)
+                for (Component* c : o->components())
+                    if (c->type().IsA(*type)) {
+                        target = c;
+                        break;
+                    }
+            if (!target) problem = "\"" + spec.object + "\" has no " + spec.component;
+        }
+        return target;
+    });
+}
+
+Json SceneBuilder::Describe(const SceneObject& root) {
+    CloneWriter writer;
+    std::vector<const SceneObject*> stack{&root};
+    while (!stack.empty()) {
+        const SceneObject* o = stack.back();
+        stack.pop_back();
+        writer.ids[o] = "#" + std::to_string(writer.ids.size());
+        const Transform& t = o->transform();
+        for (int i = 0; i < t.childCount(); ++i) stack.push_back(&t.GetChild(i)->sceneObject());
+    }
+    std::function<Json(const SceneObject&)> write = [&](const SceneObject& o) {
+        const Transform& t = o.transform();
+        Json desc{{"id", writer.ids[&o]},
+                  {"name", o.name()},
+                  {"tag", o.tag()},
+                  {"layer", o.layer()},
+                  {"active", o.activeSelf()},
+                  {"position", FieldTraits<Vec3>::Write(t.localPosition(), writer)},
+                  {"rotation", FieldTraits<Quat>::Write(t.localRotation(), writer)},
+                  {"scale", FieldTraits<Vec3>::Write(t.localScale(), writer)}};
+        Json components = Json::array();
+        for (const Component* c : o.components()) {
+            if (c == &t || c->destroyed() || !c->type().create) continue;
+            Json cj{{"type", c->type().name}, {"enabled", c->enabled()}};
+            for (const TypeInfo* type = &c->type(); type; type = type->base)
+                for (const FieldDesc& f : type->fields)
+                    if (f.authored && !cj.contains(f.name)) cj[f.name] = f.write(f.member, type->toSelfConst(c), writer);
+            components.push_back(std::move(cj));
+        }
+        desc["components"] = std::move(components);
+        Json children = Json::array();
+        for (int i = 0; i < t.childCount(); ++i) {
+            const SceneObject& child = t.GetChild(i)->sceneObject();
+            if (!child.destroyed()) children.push_back(write(child));
+        }
+        desc["children"] = std::move(children);
+        return desc;
+    };
+    return write(root);
+}
+
+}  // namespace hw

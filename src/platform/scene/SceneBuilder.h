@@ -1,0 +1,45 @@
+#pragma once
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/engine/LoadContext.h"
+#include "platform/math/Math.h"
+
+namespace hw {
+
+class Engine;
+class Scene;
+class SceneObject;
+class Transform;
+
+/// Builds scene objects from their content description (a scene file's "objects", a template's
+/// "root", or a live subtree written out for cloning). Objects are built unborn; the caller resolves
+/// references (`Finish`) and then lets them go live.
+class SceneBuilder {
+public:
+    SceneBuilder(Engine& engine, LoadContext& ctx) : m_Engine(engine), m_Ctx(ctx) {}
+
+    /// Builds one object description (and its children) under `parent`, or as a root of `scene`.
+    SceneObject* Build(const Json& desc, Transform* parent, Scene* scene, const std::string& parentPath);
+    /// Resolves every reference of what was built. Call once after the last Build.
+    void Finish();
+    const std::vector<SceneObject*>& roots() const { return m_Roots; }
+
+    /// Writes a live subtree as a description that Build turns into a copy: references inside the
+    /// subtree point at the copy, references outside at the same objects as the original's.
+    static Json Describe(const SceneObject& root);
+
+private:
+    SceneObject* BuildObject(const Json& desc, Transform* parent, Scene* scene, const std::string& parentPath,
+                             int templateDepth);
+    bool ApplyOverrides(Json& root, const Json& overrides);
+    void ReadComponent(SceneObject& object, const Json& desc, const std::string& at);
+
+    Engine& m_Engine;
+    LoadContext& m_Ctx;
+    std::unordered_map<std::string, SceneObject*> m_Ids;
+    std::vector<SceneObject*> m_Roots;
+};
+
+}  // namespace hw
