@@ -23,8 +23,7 @@ constexpr std::size_t kBlock = 4096;  // samples filtered per benchmark iteratio
 
 // The default 5-second effect with `count` saw layers, each low-passed under a falling cutoff, so
 // every sample pays for a coefficient update.
-SimpleFXSynth FilteredEffect(int count) {
-    SimpleFXSynth synth;
+void AddFilteredLayers(SimpleFXSynth& synth, int count) {
     for (int i = 0; i < count; ++i) {
         SynthLayer layer;
         layer.oscType = OscType::Saw;
@@ -35,11 +34,11 @@ SimpleFXSynth FilteredEffect(int count) {
         layer.resonanceEnvelope = Curve::Constant(2.0f);
         synth.layers.push_back(layer);
     }
-    return synth;
 }
 
 void BM_RenderDefaultEffect(benchmark::State& state) {
-    SimpleFXSynth synth = FilteredEffect(static_cast<int>(state.range(0)));
+    SimpleFXSynth synth;
+    AddFilteredLayers(synth, static_cast<int>(state.range(0)));
     for (auto _ : state) {
         std::vector<float> buffer = synth.RenderAudio();
         benchmark::DoNotOptimize(buffer.data());

@@ -130,10 +130,18 @@ SynthLayer ReadLayer(const nlohmann::json& value, const std::string& path) {
     return layer;
 }
 
-SimpleFXSynth ReadSynth(const nlohmann::json& json) {
+// The fields of a synthesiser, read completely before any is set.
+struct SynthFields {
+    std::string fxName;
+    float duration = 5.0f;
+    bool playOnStart = true;
+    std::vector<SynthLayer> layers;
+};
+
+SynthFields ReadSynth(const nlohmann::json& json) {
     RequireObject(json, "(top level)", "an object");
     RejectUnknown(json, "", {"fxName", "duration", "playOnStart", "layers"});
-    SimpleFXSynth synth;
+    SynthFields synth;
     if (json.contains("fxName")) {
         if (!json["fxName"].is_string()) Fail("fxName", "expected a string, got " + Quoted(json["fxName"]));
         synth.fxName = json["fxName"].get<std::string>();
@@ -179,11 +187,11 @@ std::string Position(const std::string& text, std::size_t byte) {
 
 }  // namespace
 
-std::optional<SimpleFXSynth> SfxPreset::Load(const std::string& path, std::string& error) {
+bool SfxPreset::Load(const std::string& path, SimpleFXSynth& synth, std::string& error) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = path + ": cannot open the file";
-        return std::nullopt;
+        return false;
     }
     std::ostringstream contents;
     contents << in.rdbuf();
@@ -193,20 +201,25 @@ std::optional<SimpleFXSynth> SfxPreset::Load(const std::string& path, std::strin
         json = nlohmann::json::parse(text);
     } catch (const nlohmann::json::parse_error& e) {
         error = path + ": json: not valid JSON at " + Position(text, e.byte);
-        return std::nullopt;
+        return false;
     }
-    std::optional<SimpleFXSynth> synth = Parse(json, path, error);
-    if (synth && !json.contains("fxName")) synth->fxName = std::filesystem::path(path).stem().string();
-    return synth;
+    if (!Parse(json, path, synth, error)) return false;
+    if (!json.contains("fxName")) synth.fxName = std::filesystem::path(path).stem().string();
+    return true;
 }
 
-std::optional<SimpleFXSynth> SfxPreset::Parse(const nlohmann::json& json, const std::string& file,
-                                              std::string& error) {
+bool SfxPreset::Parse(const nlohmann::json& json, const std::string& file, SimpleFXSynth& synth,
+                      std::string& error) {
     try {
-        return ReadSynth(json);
+        SynthFields fields = ReadSynth(json);
+        synth.fxName = std::move(fields.fxName);
+        synth.duration = fields.duration;
+        synth.playOnStart = fields.playOnStart;
+        synth.layers = std::move(fields.layers);
+        return true;
     } catch (const PresetError& e) {
         error = file + ": " + e.field + ": " + e.problem;
-        return std::nullopt;
+        return false;
     }
 }
 

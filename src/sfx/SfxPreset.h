@@ -1,5 +1,4 @@
 #pragma once
-#include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -17,12 +16,12 @@ public:
     /// The longest preset accepted, to keep a typo from rendering hours of sound.
     static constexpr float kMaxDuration = 600.0f;
 
-    /// Returns the synthesiser, or nothing with `error` set to one line "FILE: field: problem".
-    /// `fxName` defaults to the file's stem.
-    static std::optional<SimpleFXSynth> Load(const std::string& path, std::string& error);
+    /// Sets the preset's fields on `synth` (`fxName` defaults to the file's stem). On failure returns
+    /// false with `error` set to one line "FILE: field: problem" and leaves `synth` unchanged.
+    static bool Load(const std::string& path, SimpleFXSynth& synth, std::string& error);
     /// As `Load`, from parsed JSON; `file` only names the source in the error.
-    static std::optional<SimpleFXSynth> Parse(const nlohmann::json& json, const std::string& file,
-                                              std::string& error);
+    static bool Parse(const nlohmann::json& json, const std::string& file, SimpleFXSynth& synth,
+                      std::string& error);
 
     static const char* OscTypeName(OscType type);
     static const char* FilterTypeName(FilterType type);

@@ -77,6 +77,15 @@ float SynthLayer::SampleOsc() {
     return 0.0f;
 }
 
+void SynthLayer::Describe(RecordBuilder<SynthLayer>& record) {
+    record.Field("oscType", &SynthLayer::oscType)
+        .Field("oscillatorFrequency", &SynthLayer::oscillatorFrequency)
+        .Field("volumeEnvelope", &SynthLayer::volumeEnvelope)
+        .Field("filterType", &SynthLayer::filterType)
+        .Field("cutoffEnvelope", &SynthLayer::cutoffEnvelope)
+        .Field("resonanceEnvelope", &SynthLayer::resonanceEnvelope);
+}
+
 float SynthLayer::BandLimit(float smp) {
     xv[0] = xv[1];
     xv[1] = smp / 1.0000713f;

@@ -2,6 +2,7 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/engine/FieldTraits.h"
 #include "platform/math/Curve.h"
 #include "sfx/BQFilter.h"
 
@@ -16,6 +17,13 @@ enum class OscType : std::int32_t {
     PWM = 5,
     Random = 6
 };
+
+HW_ENUM_NAMES(OscType, {"Sin", OscType::Sin}, {"Tan", OscType::Tan}, {"Square", OscType::Square},
+              {"Saw", OscType::Saw}, {"Triangle", OscType::Triangle}, {"PWM", OscType::PWM},
+              {"Random", OscType::Random});
+HW_ENUM_NAMES(FilterType, {"PassThru", FilterType::PassThru}, {"Highpass", FilterType::Highpass},
+              {"Lowpass", FilterType::Lowpass}, {"Bandpass", FilterType::Bandpass},
+              {"Bandstop", FilterType::Bandstop}, {"Allpass", FilterType::Allpass});
 
 /// One voice of a synthesised effect: an oscillator with a pitch curve and a volume envelope,
 /// optionally run through a biquad whose cutoff and resonance follow envelopes. The envelopes are
@@ -49,6 +57,9 @@ public:
     float BandLimit(float smp);
 
     const BQFilter& filter() const { return bqFilter; }
+
+    /// The saved fields, for scenes and dumps; phase, time and the filters are run-time state.
+    static void Describe(RecordBuilder<SynthLayer>& record);
 
 private:
     BQFilter bqFilter;

@@ -22,8 +22,9 @@ TEST(SfxPreset, ReadsTheSynthFields) {
           {}
         ]})");
     std::string error;
-    const auto synth = SfxPreset::Parse(json, "zap.json", error);
-    ASSERT_TRUE(synth) << error;
+    SimpleFXSynth parsed;
+    ASSERT_TRUE(SfxPreset::Parse(json, "zap.json", parsed, error)) << error;
+    const SimpleFXSynth* synth = &parsed;
     EXPECT_EQ(synth->fxName, "zap");
     EXPECT_EQ(synth->duration, 0.5f);
     EXPECT_FALSE(synth->playOnStart);
@@ -88,8 +89,12 @@ TEST(SfxPreset, ReportsTheFieldAndTheProblem) {
     };
     for (const Case& c : cases) {
         std::string error;
-        EXPECT_FALSE(SfxPreset::Parse(nlohmann::json::parse(c.json), "p.json", error)) << c.name;
+        SimpleFXSynth synth;
+        synth.fxName = "untouched";
+        EXPECT_FALSE(SfxPreset::Parse(nlohmann::json::parse(c.json), "p.json", synth, error)) << c.name;
         EXPECT_EQ(error, c.error) << c.name;
+        EXPECT_EQ(synth.fxName, "untouched") << c.name;
+        EXPECT_EQ(synth.duration, 5.0f) << c.name;
     }
 }
 
@@ -97,16 +102,16 @@ TEST(SfxPreset, LoadNamesTheFileAndTheJsonPosition) {
     sfxtest::ScratchDir dir;
     std::string error;
     sfxtest::WriteText(dir / "broken.json", "{\n  \"duration\": 1,\n  \"layers\": [\n}\n");
-    EXPECT_FALSE(SfxPreset::Load(dir / "broken.json", error));
+    SimpleFXSynth synth;
+    EXPECT_FALSE(SfxPreset::Load(dir / "broken.json", synth, error));
     EXPECT_EQ(error, (dir / "broken.json") + ": json: not valid JSON at line 4, column 1");
 
-    EXPECT_FALSE(SfxPreset::Load(dir / "absent.json", error));
+    EXPECT_FALSE(SfxPreset::Load(dir / "absent.json", synth, error));
     EXPECT_EQ(error, (dir / "absent.json") + ": cannot open the file");
 
     sfxtest::WriteText(dir / "hum.json", R"({"duration": 0.1})");
-    const auto synth = SfxPreset::Load(dir / "hum.json", error);
-    ASSERT_TRUE(synth) << error;
-    EXPECT_EQ(synth->fxName, "hum") << "fxName defaults to the file's stem";
+    ASSERT_TRUE(SfxPreset::Load(dir / "hum.json", synth, error)) << error;
+    EXPECT_EQ(synth.fxName, "hum") << "fxName defaults to the file's stem";
 }
 
 TEST(SfxPreset, GamePresetsRenderWithoutWrapAround) {
@@ -117,15 +122,15 @@ TEST(SfxPreset, GamePresetsRenderWithoutWrapAround) {
         if (entry.path().extension() != ".json") continue;
         ++count;
         std::string error;
-        auto synth = SfxPreset::Load(entry.path().string(), error);
+        SimpleFXSynth synth;
+        ASSERT_TRUE(SfxPreset::Load(entry.path().string(), synth, error)) << error;
         Random::Shared().Seed(1);  // the tool's default seed
-        ASSERT_TRUE(synth) << error;
-        const std::vector<float> buffer = synth->RenderAudio();
+        const std::vector<float> buffer = synth.RenderAudio();
         float peak = 0;
         for (float v : buffer) peak = std::max(peak, std::fabs(v));
         EXPECT_LT(peak, 0.95f) << entry.path().filename();
         EXPECT_GT(peak, 0.1f) << entry.path().filename() << " is nearly silent";
-        EXPECT_LE(synth->duration, 2.0f) << entry.path().filename() << ": game effects are short";
+        EXPECT_LE(synth.duration, 2.0f) << entry.path().filename() << ": game effects are short";
     }
     EXPECT_GE(count, 15u);
 }

@@ -121,13 +121,13 @@ int Render(const std::vector<std::string>& args) {
     if (output.empty()) return BadArguments("render needs an output file (-o OUT.wav)");
 
     std::string error;
-    std::optional<SimpleFXSynth> synth = SfxPreset::Load(preset, error);
-    if (!synth) {
+    SimpleFXSynth synth;
+    if (!SfxPreset::Load(preset, synth, error)) {
         std::cerr << error << "\n";
         return kBadInput;
     }
     Random::Shared().Seed(seed);
-    const std::vector<float> rendered = synth->RenderAudio();
+    const std::vector<float> rendered = synth.RenderAudio();
     if (!trim) return WriteWav(output, rendered);
     const auto trimmed =
         AudioClipExporter::TrimSilence(rendered, *trim, SimpleFXSynth::kChannels, SimpleFXSynth::kSampleRate);
@@ -164,14 +164,14 @@ int List(const std::vector<std::string>& args) {
     int status = kOk;
     for (const fs::path& file : files) {
         std::string error;
-        const std::optional<SimpleFXSynth> synth = SfxPreset::Load(file.string(), error);
-        if (!synth) {
+        SimpleFXSynth synth;
+        if (!SfxPreset::Load(file.string(), synth, error)) {
             std::cerr << error << "\n";
             status = kBadInput;
             continue;
         }
-        std::printf("%-20s %7.3f s  %zu layer%s\n", file.stem().string().c_str(), synth->duration,
-                    synth->layers.size(), synth->layers.size() == 1 ? "" : "s");
+        std::printf("%-20s %7.3f s  %zu layer%s\n", file.stem().string().c_str(), synth.duration,
+                    synth.layers.size(), synth.layers.size() == 1 ? "" : "s");
     }
     return status;
 }
