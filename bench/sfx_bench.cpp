@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "AllocationCounter.h"
 #include "platform/engine/Log.h"
 #include "sfx/AudioClipExporter.h"
 #include "sfx/BQFilter.h"
@@ -20,6 +21,12 @@ namespace {
 using namespace hw;
 
 constexpr std::size_t kBlock = 4096;  // samples filtered per benchmark iteration
+
+// Heap allocations per iteration since `before` (rendering allocates its buffer, filtering nothing).
+void CountAllocations(benchmark::State& state, std::uint64_t before) {
+    state.counters["allocs"] = benchmark::Counter(static_cast<double>(bench::AllocationCount() - before),
+                                                  benchmark::Counter::kAvgIterations);
+}
 
 // The default 5-second effect with `count` saw layers, each low-passed under a falling cutoff, so
 // every sample pays for a coefficient update.
@@ -39,10 +46,12 @@ void AddFilteredLayers(SimpleFXSynth& synth, int count) {
 void BM_RenderDefaultEffect(benchmark::State& state) {
     SimpleFXSynth synth;
     AddFilteredLayers(synth, static_cast<int>(state.range(0)));
+    const std::uint64_t before = bench::AllocationCount();
     for (auto _ : state) {
         std::vector<float> buffer = synth.RenderAudio();
         benchmark::DoNotOptimize(buffer.data());
     }
+    CountAllocations(state, before);
     // Seconds of sound made per second of work.
     state.counters["realtime_x"] =
         benchmark::Counter(synth.duration, benchmark::Counter::kIsIterationInvariantRate);
@@ -69,11 +78,13 @@ void BM_FilterUpdate(benchmark::State& state) {
     const std::vector<float> input = Noise(kBlock);
     BQFilter filter;
     filter.SetLowPass(1000, 0.7071f);
+    const std::uint64_t before = bench::AllocationCount();
     for (auto _ : state) {
         float sum = 0;
         for (float v : input) sum += filter.Update(v);
         benchmark::DoNotOptimize(sum);
     }
+    CountAllocations(state, before);
     PerSample(state);
 }
 BENCHMARK(BM_FilterUpdate);
@@ -81,6 +92,7 @@ BENCHMARK(BM_FilterUpdate);
 void BM_FilterUpdateWithCoefficients(benchmark::State& state) {
     const std::vector<float> input = Noise(kBlock);
     BQFilter filter;
+    const std::uint64_t before = bench::AllocationCount();
     for (auto _ : state) {
         float sum = 0;
         float cutoff = 4000;
@@ -91,6 +103,7 @@ void BM_FilterUpdateWithCoefficients(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(sum);
     }
+    CountAllocations(state, before);
     PerSample(state);
 }
 BENCHMARK(BM_FilterUpdateWithCoefficients);
