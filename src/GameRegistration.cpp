@@ -3,6 +3,7 @@
 #include "core/CoreTypes.h"
 #include "platform/RegisterPlatform.h"
 #include "platform/engine/TypeRegistry.h"
+#include "sfx/SfxTypes.h"
 
 namespace hw {
 
@@ -10,6 +11,7 @@ void RegisterAllTypes() {
     TypeRegistry& registry = TypeRegistry::Global();
     RegisterPlatformTypes(registry);
     RegisterCoreTypes(registry);
+    RegisterSfxTypes(registry);
 }
 
 }  // namespace hw
