@@ -1,5 +1,6 @@
 #include "platform/RegisterPlatform.h"
 
+#include "platform/audio/AudioTypes.h"
 #include "platform/camerarig/CameraRigTypes.h"
 #include "platform/engine/EngineTypes.h"
 #include "platform/engine/TypeRegistry.h"
@@ -12,6 +13,7 @@ void RegisterPlatformTypes(TypeRegistry& registry) {
     done = true;
     RegisterEngineTypes(registry);
     RegisterCameraRigTypes(registry);
+    RegisterAudioTypes(registry);
 }
 
 }  // namespace hw
