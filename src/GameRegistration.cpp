@@ -4,6 +4,7 @@
 #include "platform/RegisterPlatform.h"
 #include "platform/engine/TypeRegistry.h"
 #include "player/PlayerTypes.h"
+#include "sfx/SfxTypes.h"
 
 namespace hw {
 
@@ -12,6 +13,7 @@ void RegisterAllTypes() {
     RegisterPlatformTypes(registry);
     RegisterCoreTypes(registry);
     RegisterPlayerTypes(registry);
+    RegisterSfxTypes(registry);
 }
 
 }  // namespace hw

@@ -9,6 +9,8 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/EngineSystem.h"
+#include "platform/engine/EventHook.h"
+#include "platform/engine/Layers.h"
 #include "platform/engine/HookList.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/SceneObject.h"
