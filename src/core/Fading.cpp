@@ -32,7 +32,8 @@ void Fading::OnCreate() {
     if (const Ref<GameManager> hub = GameManager::Instance())
         hub->m_InitAllBehavior.Add<&Fading::Init>(*this);
     else
-        Log::Warning("Fading on " + sceneObject().path() + ": the scene has no GameManager, so Init never runs");
+        Log::Warning("Fading on " + sceneObject().path() +
+                     ": the scene has no GameManager, so Init never runs");
 }
 
 void Fading::OnStart() {
@@ -43,7 +44,9 @@ void Fading::Init() {
     if (FadeOutOnLoad) DoFading(FadingMode::FadeOut, 1.0f, 1.0f);
 }
 
-void Fading::DoFadingDo() { DoFading(FadingMode::FadeOut, 1.0f, 1.0f); }
+void Fading::DoFadingDo() {
+    DoFading(FadingMode::FadeOut, 1.0f, 1.0f);
+}
 
 void Fading::DoFading(FadingMode Mode, float Speed, float wait) {
     if (!Fader) {

@@ -41,13 +41,21 @@ void GameManager::OnCreate() {
     if (!s_Instance) s_Instance = this;
 }
 
-void GameManager::OnStart() { InitAllBehavior(); }
+void GameManager::OnStart() {
+    InitAllBehavior();
+}
 
-void GameManager::OnFrame() { m_TickUpdate.Call(); }
+void GameManager::OnFrame() {
+    m_TickUpdate.Call();
+}
 
-void GameManager::OnPhysicsStep() { m_FixedTickUpdate.Call(); }
+void GameManager::OnPhysicsStep() {
+    m_FixedTickUpdate.Call();
+}
 
-SceneObject* GameManager::Hero() const { return Player ? &Player->sceneObject() : nullptr; }
+SceneObject* GameManager::Hero() const {
+    return Player ? &Player->sceneObject() : nullptr;
+}
 
 void GameManager::InitAllBehavior() {
     Mobile = kMobilePlatform;
@@ -68,7 +76,8 @@ void GameManager::InitAllBehavior() {
 
 void GameManager::SetControlls(bool value) {
     if (!Controller) {
-        if (Controller.isSet()) Log::Warning("GameManager.SetControlls: the hero's PlayerInput no longer exists");
+        if (Controller.isSet())
+            Log::Warning("GameManager.SetControlls: the hero's PlayerInput no longer exists");
         return;
     }
     Controller->CanControl = value;
@@ -97,6 +106,8 @@ void GameManager::Destroy_Object(SceneObject* obj) {
     if (obj) Destroy(*obj);
 }
 
-void GameManager::GoogleAnalytic(const std::string& str) { Log::Info(str); }
+void GameManager::GoogleAnalytic(const std::string& str) {
+    Log::Info(str);
+}
 
 }  // namespace hw

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/PreferenceKeys.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
@@ -10,12 +11,13 @@
 
 namespace hw {
 namespace {
-constexpr const char* kJumpTutorialKey = "Jump_Tutorial";  // int: 1 once the jump tutorial is done
-constexpr const char* kActivityKey = "Activity";           // int: index of the level being played
+PreferenceStore& Prefs() {
+    return Engine::Current().prefs();
+}
 
-PreferenceStore& Prefs() { return Engine::Current().prefs(); }
-
-Json Vec2Json(Vec2 v) { return FieldTraits<Vec2>::Write(v, WriteContext()); }
+Json Vec2Json(Vec2 v) {
+    return FieldTraits<Vec2>::Write(v, WriteContext());
+}
 }  // namespace
 
 Ref<PlayerInput> PlayerInput::s_Instance;
@@ -29,7 +31,8 @@ void PlayerInput::Describe(TypeBuilder<PlayerInput>& type) {
     type.Op("Show_Tutorial", &PlayerInput::Show_Tutorial)
         .Op("ReleaseControl", &PlayerInput::ReleaseControl)
         .Op("GainControl", &PlayerInput::GainControl);
-    type.State("playerControllerInputBlocked", [](const PlayerInput& p) { return p.playerControllerInputBlocked; })
+    type.State("playerControllerInputBlocked",
+               [](const PlayerInput& p) { return p.playerControllerInputBlocked; })
         .State("m_ExternalInputBlocked", [](const PlayerInput& p) { return p.m_ExternalInputBlocked; })
         .State("m_Movement", [](const PlayerInput& p) { return Vec2Json(p.m_Movement); })
         .State("m_Camera", [](const PlayerInput& p) { return Vec2Json(p.m_Camera); })
@@ -60,7 +63,8 @@ void PlayerInput::OnCreate() {
         return;
     }
     s_Instance = this;
-    Show_Jump_Tutorial = Prefs().GetInt(kJumpTutorialKey) == 0 && Prefs().GetInt(kActivityKey) == 0;
+    Show_Jump_Tutorial =
+        Prefs().GetInt(PreferenceKeys::JumpTutorial) == 0 && Prefs().GetInt(PreferenceKeys::Activity) == 0;
 }
 
 void PlayerInput::OnDeactivate() {
@@ -95,7 +99,9 @@ void PlayerInput::OnFrame() {
     m_Pause = VirtualInput::GetButtonDown("Pause");
 }
 
-bool PlayerInput::HeroGrounded() const { return !controller || m_GroundReport->isGrounded(); }
+bool PlayerInput::HeroGrounded() const {
+    return !controller || m_GroundReport->isGrounded();
+}
 
 void PlayerInput::Detect_Front() {
     Front_Check = false;
@@ -117,7 +123,7 @@ void PlayerInput::TryAirJump() {
     if (JumpTutorialDone()) return;
     Time::SetTimeScale(1.0f);
     if (SceneObject* page = TutorialPage(1)) page->SetActive(false);
-    Prefs().SetInt(kJumpTutorialKey, 1);
+    Prefs().SetInt(PreferenceKeys::JumpTutorial, 1);
 }
 
 void PlayerInput::AdvanceTutorial() {
@@ -172,11 +178,16 @@ Routine PlayerInput::ShowSecondPage() {
 
 SceneObject* PlayerInput::TutorialPage(std::size_t index) const {
     if (index < Jump_Tutorials.size() && Jump_Tutorials[index]) return Jump_Tutorials[index].get();
+    const auto bit = static_cast<std::uint8_t>(1u << index);
+    if (m_ReportedMissingPages & bit) return nullptr;
+    m_ReportedMissingPages |= bit;
     Log::Warning("PlayerInput on " + sceneObject().path() + ": Jump_Tutorials[" + std::to_string(index) +
                  "] is missing; the tutorial goes on without that page");
     return nullptr;
 }
 
-bool PlayerInput::JumpTutorialDone() { return Prefs().GetInt(kJumpTutorialKey) != 0; }
+bool PlayerInput::JumpTutorialDone() {
+    return Prefs().GetInt(PreferenceKeys::JumpTutorial) != 0;
+}
 
 }  // namespace hw

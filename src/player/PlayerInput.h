@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include "platform/engine/Component.h"
@@ -100,7 +101,7 @@ private:
     /// Called on a jump press while the tutorial is due.
     void AdvanceTutorial();
     void RestartAttackHold();
-    /// Page `index` of Jump_Tutorials, or nullptr (logged) when the scene does not provide it.
+    /// Page `index` of Jump_Tutorials, or nullptr (logged once per page) when the scene lacks it.
     SceneObject* TutorialPage(std::size_t index) const;
     static bool JumpTutorialDone();
 
@@ -110,7 +111,8 @@ private:
 
     Wait m_AttackInputWait{k_AttackInputDuration};
     RoutineHandle m_AttackWaitRoutine;
-    const GroundReport* m_GroundReport = nullptr;  // the controller seen as a ground report
+    const GroundReport* m_GroundReport = nullptr;     // the controller seen as a ground report
+    mutable std::uint8_t m_ReportedMissingPages = 0;  // one bit per tutorial page already logged
     static Ref<PlayerInput> s_Instance;
 };
 

@@ -5,6 +5,8 @@
 
 namespace hw {
 
-void RegisterPlayerTypes(TypeRegistry& registry) { registry.Register<PlayerInput, Component>("PlayerInput"); }
+void RegisterPlayerTypes(TypeRegistry& registry) {
+    registry.Register<PlayerInput, Component>("PlayerInput");
+}
 
 }  // namespace hw

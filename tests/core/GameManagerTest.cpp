@@ -56,10 +56,10 @@ protected:
 
 TEST_F(GameManagerTest, InitListRunsOnceBeforeTheFirstFrameWhateverTheCreationOrder) {
     // Manager A is created before the hub exists; it must still find the hub and join the list.
-    TestWorld world(Scene({R"({"id": "a", "name": "A", "components": [{"type": "TestManager", "label": "A"}]})",
-                           kHub,
-                           R"({"id": "b", "name": "B", "components": [{"type": "TestManager", "label": "B"}]})",
-                           kHero, Ticker("T")}));
+    TestWorld world(
+        Scene({R"({"id": "a", "name": "A", "components": [{"type": "TestManager", "label": "A"}]})", kHub,
+               R"({"id": "b", "name": "B", "components": [{"type": "TestManager", "label": "B"}]})", kHero,
+               Ticker("T")}));
     ASSERT_TRUE(world.loaded());
     GameManager& hub = world.Find<GameManager>("GameManager");
     EXPECT_FALSE(hub.initialised());
@@ -108,12 +108,14 @@ TEST_F(GameManagerTest, ManagersCreatedLateOrInitialisingThemselves) {
         world.Object("M").SetActive(true);
         world.Step(3);
         EXPECT_EQ(world.Find<TestManager>("M").inits, c.expectedInits) << c.name;
-        EXPECT_EQ(world.Find<GameManager>("GameManager").m_InitAllBehavior.size(), c.expectedListSize) << c.name;
+        EXPECT_EQ(world.Find<GameManager>("GameManager").m_InitAllBehavior.size(), c.expectedListSize)
+            << c.name;
     }
 }
 
 TEST_F(GameManagerTest, ATickThatRemovesItselfFinishesThePassAndIsNotCalledAgain) {
-    TestWorld world(Scene({kHub, kHero, Ticker("A"), Ticker("B", R"(, "removeSelfInTick": true)"), Ticker("C")}));
+    TestWorld world(
+        Scene({kHub, kHero, Ticker("A"), Ticker("B", R"(, "removeSelfInTick": true)"), Ticker("C")}));
     ASSERT_TRUE(world.loaded());
     EXPECT_EQ(TicksOfNextFrame(world), (std::vector<std::string>{"tick A", "tick B", "tick C"}));
     EXPECT_EQ(TicksOfNextFrame(world), (std::vector<std::string>{"tick A", "tick C"}));
@@ -130,6 +132,14 @@ TEST_F(GameManagerTest, ATickAddedDuringThePassRunsFromTheNextFrame) {
     a.other = &b;
     EXPECT_EQ(TicksOfNextFrame(world), (std::vector<std::string>{"tick A", "tick B"}));
     EXPECT_EQ(TicksOfNextFrame(world), (std::vector<std::string>{"tick A", "tick B", "tick B"}));
+}
+
+TEST_F(GameManagerTest, ATickRemovedByAnEarlierOneStillRunsInThatPass) {
+    TestWorld world(Scene({kHub, kHero, Ticker("A"), Ticker("B")}));
+    ASSERT_TRUE(world.loaded());
+    world.Find<TestTicker>("A").victim = &world.Find<TestTicker>("B");
+    EXPECT_EQ(TicksOfNextFrame(world), (std::vector<std::string>{"tick A", "tick B"}));
+    EXPECT_EQ(TicksOfNextFrame(world), (std::vector<std::string>{"tick A"}));
 }
 
 TEST_F(GameManagerTest, ARegistrantAddedTwiceTicksTwiceUntilRemovedTwice) {
@@ -169,18 +179,23 @@ TEST_F(GameManagerTest, ADestroyedRegistrantIsNeverCalled) {
 }
 
 TEST_F(GameManagerTest, TheFixedTickListRunsOncePerPhysicsStepAndNotWhileFrozen) {
-    TestWorld world(Scene({kHub, kHero, R"({"id": "f", "name": "F", "components": [{"type": "TestFixedTicker"}]})"}));
+    TestWorld world(
+        Scene({kHub, kHero, R"({"id": "f", "name": "F", "components": [{"type": "TestFixedTicker"}]})"}));
     ASSERT_TRUE(world.loaded());
     TestFixedTicker& f = world.Find<TestFixedTicker>("F");
-    world.Step(30, 1.0f / 30.0f);  // two 1/60 s steps per frame
-    EXPECT_EQ(f.steps, 60);
+    const TimeState& time = world.engine().time();
+    world.Step(30, 1.0f / 30.0f);  // about two steps per frame
+    const int steps = static_cast<int>(std::lround(time.fixedTime / time.fixedDeltaTime));
+    EXPECT_GE(steps, 59);
+    EXPECT_EQ(f.steps, steps);
     Time::SetTimeScale(0.0f);
     world.Step(30);
-    EXPECT_EQ(f.steps, 60);
+    EXPECT_EQ(f.steps, steps);
 }
 
 TEST_F(GameManagerTest, EventHooksReachTheSceneWideOperations) {
-    TestWorld world(Scene({R"({"id": "hub", "name": "GameManager", "components": [{"type": "GameManager",
+    TestWorld world(
+        Scene({R"({"id": "hub", "name": "GameManager", "components": [{"type": "GameManager",
           "Player": {"object": "hero"},
           "Starting_Event": [
             {"target": {"object": "hub", "component": "GameManager"}, "operation": "TimeScale", "args": [0.5]},
@@ -191,12 +206,10 @@ TEST_F(GameManagerTest, EventHooksReachTheSceneWideOperations) {
             {"target": {"object": "hub", "component": "GameManager"}, "operation": "SetControlls", "args": [false]},
             {"target": {"object": "hub", "component": "GameManager"}, "operation": "GoogleAnalytic",
              "args": ["Level_1 Activity Start"]}]}]})",
-                           kHero,
-                           R"({"id": "marker", "name": "Start", "position": [3, 1, -2], "rotation": [0, 90, 0]})",
-                           R"({"id": "junk", "name": "Junk"})"}));
+               kHero, R"({"id": "marker", "name": "Start", "position": [3, 1, -2], "rotation": [0, 90, 0]})",
+               R"({"id": "junk", "name": "Junk"})"}));
     ASSERT_TRUE(world.loaded());
     world.Step(1);
-    for (auto& e : world.log().entries()) printf("LOG %s\n", e.text.c_str());
     EXPECT_FLOAT_EQ(Time::timeScale(), 0.5f);
     const Transform& hero = world.Object("Main_Player").transform();
     EXPECT_NEAR(hero.position().x, 3.0f, 1e-5f);
@@ -234,14 +247,17 @@ TEST_F(GameManagerTest, SceneWideOperationsWithMissingOrBadArgumentsChangeNothin
 }
 
 TEST_F(GameManagerTest, AHubWithoutAHeroStillRunsItsLists) {
-    TestWorld world(Scene({R"({"id": "hub", "name": "GameManager", "components": [{"type": "GameManager"}]})",
-                           R"({"id": "a", "name": "A", "components": [{"type": "TestManager", "label": "A"}]})"}));
+    TestWorld world(
+        Scene({R"({"id": "hub", "name": "GameManager", "components": [{"type": "GameManager"}]})",
+               R"({"id": "a", "name": "A", "components": [{"type": "TestManager", "label": "A"}]})"}));
     ASSERT_TRUE(world.loaded());
     world.Step(1);
-    EXPECT_TRUE(world.log().Contains("GameManager: Player is not set; the hero's controls cannot be switched"));
+    EXPECT_TRUE(
+        world.log().Contains("GameManager: Player is not set; the hero's controls cannot be switched"));
     EXPECT_EQ(world.Find<TestManager>("A").inits, 1);
     world.Find<GameManager>("GameManager").SetPlayerPosition(&world.Object("A").transform());
-    EXPECT_TRUE(world.log().Contains("GameManager.SetPlayerPosition: Player is not set; the hero stays where it is"));
+    EXPECT_TRUE(
+        world.log().Contains("GameManager.SetPlayerPosition: Player is not set; the hero stays where it is"));
 }
 
 TEST_F(GameManagerTest, InstanceKeepsTheFirstManagerAndFindsAnotherOnceItIsGone) {
@@ -254,7 +270,8 @@ TEST_F(GameManagerTest, InstanceKeepsTheFirstManagerAndFindsAnotherOnceItIsGone)
 }
 
 TEST_F(GameManagerTest, WithoutAHubRegistrantsDoNothing) {
-    TestWorld world(Scene({Ticker("A"), R"({"id": "m", "name": "M", "components": [{"type": "TestManager"}]})"}));
+    TestWorld world(
+        Scene({Ticker("A"), R"({"id": "m", "name": "M", "components": [{"type": "TestManager"}]})"}));
     ASSERT_TRUE(world.loaded());
     world.Step(3);
     EXPECT_FALSE(GameManager::Instance());

@@ -20,6 +20,8 @@ public:
     bool throwInTick = false;
     /// Registered from inside this ticker's next tick.
     Ref<TestTicker> other;
+    /// Removed from inside this ticker's next tick.
+    Ref<TestTicker> victim;
     int ticks = 0;
 
     static void Describe(TypeBuilder<TestTicker>& type) {
@@ -30,10 +32,12 @@ public:
     void OnActivate() override { AddUpdate(); }
     void OnDeactivate() override { RemoveUpdate(); }
     void AddUpdate() override {
-        if (Ref<GameManager> hub = GameManager::Instance()) hub->m_TickUpdate.Add<&TestTicker::TickUpdate>(*this);
+        if (Ref<GameManager> hub = GameManager::Instance())
+            hub->m_TickUpdate.Add<&TestTicker::TickUpdate>(*this);
     }
     void RemoveUpdate() override {
-        if (Ref<GameManager> hub = GameManager::Instance()) hub->m_TickUpdate.Remove<&TestTicker::TickUpdate>(*this);
+        if (Ref<GameManager> hub = GameManager::Instance())
+            hub->m_TickUpdate.Remove<&TestTicker::TickUpdate>(*this);
     }
     void TickUpdate() override {
         ++ticks;
@@ -42,6 +46,10 @@ public:
         if (other) {
             other->AddUpdate();
             other = nullptr;
+        }
+        if (victim) {
+            victim->RemoveUpdate();
+            victim = nullptr;
         }
         if (throwInTick) throw std::runtime_error("tick of " + label + " failed");
     }
@@ -66,11 +74,13 @@ public:
     int inits = 0;
 
     static void Describe(TypeBuilder<TestManager>& type) {
-        type.Field("InitFromGameManager", &TestManager::InitFromGameManager).Field("label", &TestManager::label);
+        type.Field("InitFromGameManager", &TestManager::InitFromGameManager)
+            .Field("label", &TestManager::label);
     }
     void OnCreate() override {
         if (!InitFromGameManager) return;
-        if (Ref<GameManager> hub = GameManager::Instance()) hub->m_InitAllBehavior.Add<&TestManager::Init>(*this);
+        if (Ref<GameManager> hub = GameManager::Instance())
+            hub->m_InitAllBehavior.Add<&TestManager::Init>(*this);
     }
     void OnStart() override {
         if (!InitFromGameManager) Init();

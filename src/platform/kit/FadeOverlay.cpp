@@ -30,9 +30,13 @@ void FadeOverlay::OnCreate() {
     if (!s_Instance) s_Instance = this;
 }
 
-Routine FadeOverlay::FadeSceneOut() { return FadeTo(1.0f); }
+Routine FadeOverlay::FadeSceneOut() {
+    return FadeTo(1.0f);
+}
 
-Routine FadeOverlay::FadeSceneIn() { return FadeTo(0.0f); }
+Routine FadeOverlay::FadeSceneIn() {
+    return FadeTo(0.0f);
+}
 
 Routine FadeOverlay::FadeTo(float target) {
     // The routine may belong to another component and outlive this overlay, so every resumption

@@ -5,6 +5,8 @@
 
 namespace hw {
 
-void RegisterKitTypes(TypeRegistry& registry) { registry.Register<FadeOverlay, Component>("FadeOverlay"); }
+void RegisterKitTypes(TypeRegistry& registry) {
+    registry.Register<FadeOverlay, Component>("FadeOverlay");
+}
 
 }  // namespace hw
