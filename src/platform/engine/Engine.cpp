@@ -68,10 +68,10 @@ Engine::~Engine() {
     m_LiveRoutines = 0;
     m_Systems.clear();
     m_Prefs->FlushIfDirty();
-    if (&InputSystem::Current() == m_Input.get()) InputSystem::SetCurrent(nullptr);
     auto& live = LiveEngines();
     live.erase(std::remove(live.begin(), live.end(), this), live.end());
     g_Current = live.empty() ? nullptr : live.back();
+    InputSystem::SetCurrent(g_Current ? g_Current->m_Input.get() : nullptr);
 }
 
 Random& Engine::random() { return Random::Shared(); }
