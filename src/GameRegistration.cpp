@@ -3,6 +3,7 @@
 #include "core/CoreTypes.h"
 #include "platform/RegisterPlatform.h"
 #include "platform/engine/TypeRegistry.h"
+#include "player/PlayerTypes.h"
 #include "sfx/SfxTypes.h"
 
 namespace hw {
@@ -11,6 +12,7 @@ void RegisterAllTypes() {
     TypeRegistry& registry = TypeRegistry::Global();
     RegisterPlatformTypes(registry);
     RegisterCoreTypes(registry);
+    RegisterPlayerTypes(registry);
     RegisterSfxTypes(registry);
 }
 

@@ -4,6 +4,7 @@
 #include "platform/camerarig/CameraRigTypes.h"
 #include "platform/engine/EngineTypes.h"
 #include "platform/engine/TypeRegistry.h"
+#include "platform/kit/KitTypes.h"
 
 namespace hw {
 
@@ -14,6 +15,7 @@ void RegisterPlatformTypes(TypeRegistry& registry) {
     RegisterEngineTypes(registry);
     RegisterCameraRigTypes(registry);
     RegisterAudioTypes(registry);
+    RegisterKitTypes(registry);
 }
 
 }  // namespace hw
