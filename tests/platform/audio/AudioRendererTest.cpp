@@ -91,6 +91,26 @@ TEST(AudioRenderer, LoopsWrapWithoutAGap) {
         ASSERT_FLOAT_EQ(device.Left(735 + f), static_cast<float>(f % 100) / 100.0f) << "frame " << f;
 }
 
+TEST(AudioRenderer, SeekingToTheEndEndsTheSoundOrWrapsALoop) {
+    TestWorld world(kTwoSpeakers);
+    CaptureDevice& device = Listen(world);
+    AudioSource& a = world.Find<AudioSource>("A");
+    AudioSource& b = world.Find<AudioSource>("B");
+    a.clip = RampClip(44100);
+    b.clip = RampClip(4410);
+    b.loop = true;
+    a.Play();
+    b.Play();
+    world.Step(1);
+    a.SetTime(1.0f);
+    b.SetTime(0.1f);
+    world.Step(2);
+    EXPECT_FALSE(a.isPlaying());
+    EXPECT_TRUE(b.isPlaying());
+    EXPECT_NEAR(device.Left(2 * 735), 0.0f, 1e-6f) << "the loop starts over, the other is silent";
+    EXPECT_NEAR(device.Left(2 * 735 + 441), 0.1f, 1e-6f);
+}
+
 TEST(AudioRenderer, PauseSilencesAndASoundPlayedMeanwhileStartsFromItsBeginning) {
     TestWorld world(kTwoSpeakers);
     CaptureDevice& device = Listen(world);
