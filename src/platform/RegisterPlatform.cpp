@@ -1,5 +1,6 @@
 #include "platform/RegisterPlatform.h"
 
+#include "platform/animation/AnimationTypes.h"
 #include "platform/engine/EngineTypes.h"
 #include "platform/engine/TypeRegistry.h"
 
@@ -10,6 +11,7 @@ void RegisterPlatformTypes(TypeRegistry& registry) {
     if (done) return;
     done = true;
     RegisterEngineTypes(registry);
+    RegisterAnimationTypes(registry);
 }
 
 }  // namespace hw
