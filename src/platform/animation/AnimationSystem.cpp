@@ -5,7 +5,9 @@
 
 namespace hw {
 
-AnimationSystem::AnimationSystem(Engine& engine) : m_Engine(engine) { m_Machines.reserve(256); }
+AnimationSystem::AnimationSystem(Engine& engine) : m_Engine(engine) {
+    m_Machines.reserve(256);
+}
 
 void AnimationSystem::Add(StateMachine& machine) {
     if (machine.m_SystemIndex >= 0) return;
@@ -27,13 +29,18 @@ void AnimationSystem::Remove(StateMachine& machine) {
     if (static_cast<std::size_t>(index) < m_Machines.size()) m_Machines[index]->m_SystemIndex = index;
 }
 
-void AnimationSystem::OnStepAnimate() { Update(true); }
-void AnimationSystem::OnFrameAnimate() { Update(false); }
+void AnimationSystem::OnStepAnimate() {
+    Update(true);
+}
+void AnimationSystem::OnFrameAnimate() {
+    Update(false);
+}
 
 void AnimationSystem::Update(bool physicsStep) {
     const float dt = m_Engine.time().deltaTime;
     if (dt == 0) return;
-    const AnimationUpdateMode mode = physicsStep ? AnimationUpdateMode::AnimatePhysics : AnimationUpdateMode::Normal;
+    const AnimationUpdateMode mode =
+        physicsStep ? AnimationUpdateMode::AnimatePhysics : AnimationUpdateMode::Normal;
     m_Walking = true;
     const std::size_t count = m_Machines.size();
     for (std::size_t i = 0; i < count; ++i) {

@@ -5,6 +5,8 @@
 
 namespace hw {
 
-void RegisterAnimationTypes(TypeRegistry& registry) { registry.Register<StateMachine, Component>("StateMachine"); }
+void RegisterAnimationTypes(TypeRegistry& registry) {
+    registry.Register<StateMachine, Component>("StateMachine");
+}
 
 }  // namespace hw

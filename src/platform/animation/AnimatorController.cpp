@@ -17,7 +17,8 @@ namespace hw {
 class ControllerReader {
 public:
     ControllerReader(AnimatorController& out, const std::string& file)
-        : m_Out(out), m_Ctx(file, Engine::HasCurrent() ? Engine::Current().options().contentRoot : std::string()) {}
+        : m_Out(out),
+          m_Ctx(file, Engine::HasCurrent() ? Engine::Current().options().contentRoot : std::string()) {}
 
     void Read(const Json& document);
     const std::vector<std::string>& problems() const { return m_Ctx.errors(); }
@@ -44,7 +45,7 @@ private:
     void ReadLayer(const Json& j, AnimatorLayer& layer, const std::string& location);
     void CollectStates(const Json& j, AnimatorLayer& layer, int group, const std::string& location,
                        const std::string& pathPrefix, std::vector<int> inherited);
-    void ReadState(const Json& j, AnimatorLayer& layer, AnimatorState& state);
+    void ReadState(const Json& j, AnimatorState& state);
     void ReadTransitions(const Json& list, const AnimatorLayer& layer, std::vector<StateTransition>& out,
                          const std::string& location, bool anyState);
     void ReadTransition(const Json& j, const AnimatorLayer& layer, StateTransition& t, bool anyState);
@@ -120,7 +121,8 @@ void ControllerReader::Read(const Json& document) {
     const Json* layers = Array(document, "layers");
     if (!layers || layers->empty()) {
         At("(file)");
-        if (!document.contains("layers") || document["layers"].is_array()) Error("layers", "at least one layer is needed");
+        if (!document.contains("layers") || document["layers"].is_array())
+            Error("layers", "at least one layer is needed");
         return;
     }
     m_Out.m_Layers.resize(layers->size());
@@ -165,8 +167,9 @@ void ControllerReader::ReadParameters(const Json& list) {
         bool clash = false;
         for (const AnimatorParameter& other : m_Out.m_Parameters)
             if (other.id == p.id) {
-                Error("name", other.name == p.name ? "another parameter is named \"" + p.name + "\""
-                                                   : "\"" + p.name + "\" and \"" + other.name + "\" share an id");
+                Error("name", other.name == p.name
+                                  ? "another parameter is named \"" + p.name + "\""
+                                  : "\"" + p.name + "\" and \"" + other.name + "\" share an id");
                 clash = true;
             }
         if (!clash) m_Out.m_Parameters.push_back(std::move(p));
@@ -229,8 +232,10 @@ void ControllerReader::ReadClip(const Json& j, AnimationClip& clip, int& nextEve
                 !(std::isfinite(m.velocity.x) && std::isfinite(m.velocity.y) && std::isfinite(m.velocity.z)))
                 Error("velocity", "expected finite numbers");
             if (Optional(rm, "turnRate", m.turnRate)) Finite("turnRate", m.turnRate, -kInfinity);
-            if (rm.contains("velocityParameter")) m.velocityParameter = FloatParameter(rm, "velocityParameter");
-            if (rm.contains("turnRateParameter")) m.turnRateParameter = FloatParameter(rm, "turnRateParameter");
+            if (rm.contains("velocityParameter"))
+                m.velocityParameter = FloatParameter(rm, "velocityParameter");
+            if (rm.contains("turnRateParameter"))
+                m.turnRateParameter = FloatParameter(rm, "turnRateParameter");
         }
         At(location);
     }
@@ -320,7 +325,8 @@ void ControllerReader::ReadLayer(const Json& j, AnimatorLayer& layer, const std:
             }
     std::string defaultState;
     if (j.contains("defaultState") && RequiredName(j, "defaultState", defaultState)) {
-        const int index = m_Out.FindState(static_cast<int>(&layer - m_Out.m_Layers.data()), AnimationHash(defaultState));
+        const int index =
+            m_Out.FindState(static_cast<int>(&layer - m_Out.m_Layers.data()), AnimationHash(defaultState));
         if (index < 0)
             Error("defaultState", "no state \"" + defaultState + "\" in layer \"" + layer.name + "\"");
         else
@@ -329,11 +335,13 @@ void ControllerReader::ReadLayer(const Json& j, AnimatorLayer& layer, const std:
     for (const PendingTransitions& p : m_Pending)
         ReadTransitions(*p.list, layer, layer.states[p.state].transitions, p.location, false);
     At(location);
-    if (const Json* any = Array(j, "anyState")) ReadTransitions(*any, layer, layer.anyStateTransitions, location + ".anyState", true);
+    if (const Json* any = Array(j, "anyState"))
+        ReadTransitions(*any, layer, layer.anyStateTransitions, location + ".anyState", true);
 }
 
-void ControllerReader::CollectStates(const Json& j, AnimatorLayer& layer, int group, const std::string& location,
-                                     const std::string& pathPrefix, std::vector<int> inherited) {
+void ControllerReader::CollectStates(const Json& j, AnimatorLayer& layer, int group,
+                                     const std::string& location, const std::string& pathPrefix,
+                                     std::vector<int> inherited) {
     if (const Json* states = Array(j, "states")) {
         for (std::size_t i = 0; i < states->size(); ++i) {
             const std::string stateLocation = location + ".states[" + std::to_string(i) + "]";
@@ -342,7 +350,7 @@ void ControllerReader::CollectStates(const Json& j, AnimatorLayer& layer, int gr
             AnimatorState state;
             state.group = group;
             state.behaviours = inherited;
-            ReadState(sj, layer, state);
+            ReadState(sj, state);
             state.fullPath = pathPrefix + state.name;
             state.fullPathId = AnimationHash(state.fullPath);
             const std::vector<int> own = ReadBehaviours(sj, stateLocation);
@@ -374,8 +382,7 @@ void ControllerReader::CollectStates(const Json& j, AnimatorLayer& layer, int gr
     }
 }
 
-void ControllerReader::ReadState(const Json& j, AnimatorLayer& layer, AnimatorState& state) {
-    (void)layer;
+void ControllerReader::ReadState(const Json& j, AnimatorState& state) {
     CheckKeys(j, {"name", "tag", "speed", "speedParameter", "clip", "blend", "behaviours", "transitions"});
     RequiredName(j, "name", state.name);
     state.id = AnimationHash(state.name);
@@ -403,8 +410,9 @@ void ControllerReader::ReadState(const Json& j, AnimatorLayer& layer, AnimatorSt
                 BlendMotion motion;
                 motion.clip = ClipNamed(mj, "clip");
                 if (!mj.contains("threshold")) Error("threshold", "missing");
-                if (Optional(mj, "threshold", motion.threshold) && Finite("threshold", motion.threshold, -kInfinity) &&
-                    !state.blend.empty() && motion.threshold <= state.blend.back().threshold)
+                if (Optional(mj, "threshold", motion.threshold) &&
+                    Finite("threshold", motion.threshold, -kInfinity) && !state.blend.empty() &&
+                    motion.threshold <= state.blend.back().threshold)
                     Error("threshold", "thresholds must increase from one motion to the next");
                 if (motion.clip < 0) continue;
                 state.loop = state.loop && m_Out.m_Clips[motion.clip].loop;
@@ -459,7 +467,8 @@ void ControllerReader::ReadTransitions(const Json& list, const AnimatorLayer& la
     }
 }
 
-void ControllerReader::ReadTransition(const Json& j, const AnimatorLayer& layer, StateTransition& t, bool anyState) {
+void ControllerReader::ReadTransition(const Json& j, const AnimatorLayer& layer, StateTransition& t,
+                                      bool anyState) {
     if (anyState)
         CheckKeys(j, {"to", "conditions", "hasExitTime", "exitTime", "duration", "fixedDuration", "offset",
                       "canTransitionToSelf"});
@@ -488,7 +497,8 @@ void ControllerReader::ReadTransition(const Json& j, const AnimatorLayer& layer,
         At(location);
     }
     if (t.conditions.empty() && !t.hasExitTime)
-        Error("conditions", "a transition needs conditions or an exit time, or it would never leave its target");
+        Error("conditions",
+              "a transition needs conditions or an exit time, or it would never leave its target");
 }
 
 void ControllerReader::ReadCondition(const Json& j, TransitionCondition& c) {
@@ -505,14 +515,16 @@ void ControllerReader::ReadCondition(const Json& j, TransitionCondition& c) {
         const char* name;
         ConditionMode mode;
     };
-    static constexpr ModeName kModes[] = {{"greater", ConditionMode::Greater}, {"less", ConditionMode::Less},
-                                          {"equals", ConditionMode::Equals},   {"notEqual", ConditionMode::NotEqual},
-                                          {"if", ConditionMode::If},           {"ifNot", ConditionMode::IfNot}};
+    static constexpr ModeName kModes[] = {
+        {"greater", ConditionMode::Greater}, {"less", ConditionMode::Less},
+        {"equals", ConditionMode::Equals},   {"notEqual", ConditionMode::NotEqual},
+        {"if", ConditionMode::If},           {"ifNot", ConditionMode::IfNot}};
     const ModeName* found = nullptr;
     for (const ModeName& m : kModes)
         if (mode == m.name) found = &m;
     if (!found) {
-        Error("mode", "unknown mode \"" + mode + "\" (expected greater, less, equals, notEqual, if or ifNot)");
+        Error("mode",
+              "unknown mode \"" + mode + "\" (expected greater, less, equals, notEqual, if or ifNot)");
         return;
     }
     c.mode = found->mode;
@@ -571,8 +583,9 @@ int AnimatorController::FindLayer(std::string_view name) const {
     return -1;
 }
 
-std::shared_ptr<AnimatorController> AnimatorController::FromJson(const Json& document, const std::string& file,
-                                                                  std::vector<std::string>& problems) {
+std::shared_ptr<AnimatorController> AnimatorController::FromJson(const Json& document,
+                                                                 const std::string& file,
+                                                                 std::vector<std::string>& problems) {
     auto controller = std::make_shared<AnimatorController>();
     controller->m_File = file;
     ControllerReader reader(*controller, file);
@@ -585,8 +598,8 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const Json& doc
 }
 
 std::shared_ptr<AnimatorController> AnimatorController::LoadFile(const std::string& resolvedPath,
-                                                                  const std::string& authoredPath,
-                                                                  std::string& problem) {
+                                                                 const std::string& authoredPath,
+                                                                 std::string& problem) {
     std::ifstream in(resolvedPath, std::ios::binary);
     if (!in) {
         problem = authoredPath + ": cannot open the controller file";

@@ -19,8 +19,8 @@ struct AnimatorParameter {
     int id = 0;
     AnimatorParameterType type = AnimatorParameterType::Float;
     float defaultFloat = 0;
-    int defaultInt = 0;   // int, and 0/1 for bools and triggers
-    int curveSlot = -1;   // >= 0: a float written every update from the playing clips' curves
+    int defaultInt = 0;  // int, and 0/1 for bools and triggers
+    int curveSlot = -1;  // >= 0: a float written every update from the playing clips' curves
 };
 
 enum class ConditionMode : std::uint8_t { Greater, Less, Equals, NotEqual, If, IfNot };
@@ -36,10 +36,10 @@ struct StateTransition {
     int target = -1;  // state index in the layer
     std::vector<TransitionCondition> conditions;
     bool hasExitTime = false;
-    float exitTime = 1;       // normalised time of the source state
-    float duration = 0;       // seconds, or the source state's normalised time
+    float exitTime = 1;  // normalised time of the source state
+    float duration = 0;  // seconds, or the source state's normalised time
     bool fixedDuration = true;
-    float offset = 0;         // the target's starting normalised time
+    float offset = 0;                  // the target's starting normalised time
     bool canTransitionToSelf = false;  // any-state transitions only
 };
 
@@ -54,13 +54,13 @@ struct AnimatorState {
     std::string fullPath;
     int id = 0, fullPathId = 0, tagId = 0;
     float speed = 1;
-    int speedParameter = -1;     // float parameter multiplying `speed`
-    int clip = -1;               // a single clip, or
-    int blendParameter = -1;     // a 1-D blend of `blend` on this float parameter
+    int speedParameter = -1;         // float parameter multiplying `speed`
+    int clip = -1;                   // a single clip, or
+    int blendParameter = -1;         // a 1-D blend of `blend` on this float parameter
     std::vector<BlendMotion> blend;  // thresholds strictly increasing
-    bool loop = false;           // every clip of the state loops
-    int group = -1;              // index in the layer's groups, -1 for the layer's own machine
-    std::vector<int> behaviours;  // behaviour slots receiving this state's calls, outer first
+    bool loop = false;               // every clip of the state loops
+    int group = -1;                  // index in the layer's groups, -1 for the layer's own machine
+    std::vector<int> behaviours;     // behaviour slots receiving this state's calls, outer first
     std::vector<StateTransition> transitions;
 };
 
@@ -100,7 +100,8 @@ public:
                                                         std::vector<std::string>& problems);
     /// Reads and builds the file at `resolvedPath`; nullptr with the problems joined in `problem`.
     static std::shared_ptr<AnimatorController> LoadFile(const std::string& resolvedPath,
-                                                        const std::string& authoredPath, std::string& problem);
+                                                        const std::string& authoredPath,
+                                                        std::string& problem);
 
     const std::string& file() const { return m_File; }
     const std::vector<AnimatorParameter>& parameters() const { return m_Parameters; }
@@ -131,8 +132,8 @@ private:
 
 template <>
 struct AssetLoader<AnimatorController> {
-    static std::shared_ptr<AnimatorController> Load(const std::string& resolvedPath, const std::string& authoredPath,
-                                                    std::string& problem) {
+    static std::shared_ptr<AnimatorController> Load(const std::string& resolvedPath,
+                                                    const std::string& authoredPath, std::string& problem) {
         return AnimatorController::LoadFile(resolvedPath, authoredPath, problem);
     }
 };

@@ -2,7 +2,8 @@
 
 namespace hw {
 
-const FieldDesc* StateBehaviourType::FindField(std::string_view field, const StateBehaviourType** owner) const {
+const FieldDesc* StateBehaviourType::FindField(std::string_view field,
+                                               const StateBehaviourType** owner) const {
     for (const StateBehaviourType* t = this; t; t = t->base)
         for (const FieldDesc& f : t->fields)
             if (f.name == field) {
@@ -32,8 +33,8 @@ const StateBehaviourType* StateBehaviourRegistry::Find(std::string_view name) co
     return it == m_ByName.end() ? nullptr : it->second;
 }
 
-std::unique_ptr<StateBehaviour> StateBehaviourRegistry::Create(const StateBehaviourType& type, const Json& desc,
-                                                               LoadContext& ctx) {
+std::unique_ptr<StateBehaviour> StateBehaviourRegistry::Create(const StateBehaviourType& type,
+                                                               const Json& desc, LoadContext& ctx) {
     std::unique_ptr<StateBehaviour> behaviour = type.create();
     behaviour->m_Type = &type;
     for (const auto& [key, value] : desc.items()) {

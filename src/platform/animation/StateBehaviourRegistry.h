@@ -28,8 +28,7 @@ class StateBehaviourBuilder {
 public:
     explicit StateBehaviourBuilder(StateBehaviourType& type) : m_Type(type) {}
     template <class M, class Owner>
-        requires std::is_base_of_v<Owner, T>
-    StateBehaviourBuilder& Field(const char* name, M Owner::*member) {
+    requires std::is_base_of_v<Owner, T> StateBehaviourBuilder& Field(const char* name, M Owner::*member) {
         m_Type.fields.push_back(detail::MakeMemberField<T, M>(name, static_cast<M T::*>(member)));
         return *this;
     }
@@ -57,7 +56,8 @@ public:
     }
 
     /// Creates a `type` and reads `desc`'s keys other than "type" into its fields; problems go to `ctx`.
-    static std::unique_ptr<StateBehaviour> Create(const StateBehaviourType& type, const Json& desc, LoadContext& ctx);
+    static std::unique_ptr<StateBehaviour> Create(const StateBehaviourType& type, const Json& desc,
+                                                  LoadContext& ctx);
 
 private:
     StateBehaviourType& Add(std::string name, std::type_index type);
@@ -75,7 +75,7 @@ StateBehaviourType& StateBehaviourRegistry::Register(const char* name) {
     if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
         type.create = []() -> std::unique_ptr<StateBehaviour> { return std::make_unique<T>(); };
     type.toSelf = [](StateBehaviour* b) -> void* { return static_cast<T*>(b); };
-    if constexpr (requires(StateBehaviourBuilder<T>& b) { T::Describe(b); }) {
+    if constexpr (requires(StateBehaviourBuilder<T> & b) { T::Describe(b); }) {
         StateBehaviourBuilder<T> builder(type);
         T::Describe(builder);
     }

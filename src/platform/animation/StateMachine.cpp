@@ -26,14 +26,20 @@ enum WarningKind : std::int64_t {
     kNoReceiver,
     kBadEventArgs,
 };
-std::int64_t WarningKey(int id, WarningKind kind) { return (static_cast<std::int64_t>(id) << 8) | kind; }
+std::int64_t WarningKey(int id, WarningKind kind) {
+    return (static_cast<std::int64_t>(id) << 8) | kind;
+}
 
 const char* TypeName(AnimatorParameterType type) {
     switch (type) {
-        case AnimatorParameterType::Float: return "float";
-        case AnimatorParameterType::Int: return "int";
-        case AnimatorParameterType::Bool: return "bool";
-        case AnimatorParameterType::Trigger: return "trigger";
+        case AnimatorParameterType::Float:
+            return "float";
+        case AnimatorParameterType::Int:
+            return "int";
+        case AnimatorParameterType::Bool:
+            return "bool";
+        case AnimatorParameterType::Trigger:
+            return "trigger";
     }
     return "?";
 }
@@ -85,7 +91,9 @@ void StateMachine::Describe(TypeBuilder<StateMachine>& type) {
     type.State("parameters", [](const StateMachine& m) { return m.DumpParameters(); });
 }
 
-void StateMachine::OnActivate() { Engine::Current().GetSystem<AnimationSystem>().Add(*this); }
+void StateMachine::OnActivate() {
+    Engine::Current().GetSystem<AnimationSystem>().Add(*this);
+}
 
 void StateMachine::OnDeactivate() {
     if (AnimationSystem* system = Engine::Current().FindSystem<AnimationSystem>()) system->Remove(*this);
@@ -118,7 +126,8 @@ void StateMachine::Build() {
     const AnimatorController& c = *m_Built;
     m_Parameters.resize(c.parameters().size());
     m_Layers.resize(c.layers().size());
-    for (std::size_t i = 0; i < m_Layers.size(); ++i) m_Layers[i].groupEntered.assign(c.layers()[i].groups.size(), 0);
+    for (std::size_t i = 0; i < m_Layers.size(); ++i)
+        m_Layers[i].groupEntered.assign(c.layers()[i].groups.size(), 0);
     m_Behaviours.reserve(c.behaviours().size());
     for (const BehaviourDesc& desc : c.behaviours()) {
         LoadContext ctx(desc.location, "");  // the fields were checked when the controller loaded
@@ -187,7 +196,8 @@ void StateMachine::BindEvents() {
                     });
                     if (!r.call) {
                         WarnOnce(WarningKey(event.index, kBadEventArgs),
-                                 Prefix() + (ctx.errors().empty() ? where + ": bad arguments" : ctx.errors().front()));
+                                 Prefix() + (ctx.errors().empty() ? where + ": bad arguments"
+                                                                  : ctx.errors().front()));
                         continue;
                     }
                 } else if (!op->call0) {
@@ -201,7 +211,7 @@ void StateMachine::BindEvents() {
             const auto end = static_cast<std::uint32_t>(m_Receivers.size());
             m_EventReceivers[static_cast<std::size_t>(event.index)] = {begin, end};
             if (begin == end)
-                WarnOnce(WarningKey(event.index, kNoReceiver),
+                WarnOnce(WarningKey(AnimationHash(clip.name + "." + event.operation), kNoReceiver),
                          Prefix() + "no component takes the event \"" + event.operation + "\" of clip \"" +
                              clip.name + "\"");
         }
@@ -210,7 +220,9 @@ void StateMachine::BindEvents() {
 
 // ---- Parameters -----------------------------------------------------------------------------------
 
-std::string StateMachine::Prefix() const { return "StateMachine on " + sceneObject().path() + ": "; }
+std::string StateMachine::Prefix() const {
+    return "StateMachine on " + sceneObject().path() + ": ";
+}
 
 void StateMachine::WarnOnce(std::int64_t key, const std::string& text) {
     if (std::find(m_Warned.begin(), m_Warned.end(), key) != m_Warned.end()) return;
@@ -230,73 +242,98 @@ int StateMachine::Parameter(int id, std::string_view name, AnimatorParameterType
         return -1;
     }
     const AnimatorParameter& p = m_Built->parameters()[index];
-    const bool readsBool = !write && type == AnimatorParameterType::Bool && p.type == AnimatorParameterType::Trigger;
+    const bool readsBool =
+        !write && type == AnimatorParameterType::Bool && p.type == AnimatorParameterType::Trigger;
     if (p.type != type && !readsBool) {
-        WarnOnce(WarningKey(id, kWrongType), Prefix() + "parameter \"" + p.name + "\" is a " + TypeName(p.type) +
-                                                  ", not a " + TypeName(type));
+        WarnOnce(WarningKey(id, kWrongType), Prefix() + "parameter \"" + p.name + "\" is a " +
+                                                 TypeName(p.type) + ", not a " + TypeName(type));
         return -1;
     }
     return index;
 }
 
-void StateMachine::SetFloat(int id, float value) {
-    const int i = Parameter(id, {}, AnimatorParameterType::Float, true);
+void StateMachine::WriteFloat(int id, std::string_view name, float value) {
+    const int i = Parameter(id, name, AnimatorParameterType::Float, true);
     if (i < 0) return;
+    const AnimatorParameter& p = m_Built->parameters()[i];
     if (!std::isfinite(value)) {
-        WarnOnce(WarningKey(id, kNotFinite), Prefix() + "SetFloat(\"" + m_Built->parameters()[i].name +
-                                                  "\") ignores values that are not finite numbers");
+        WarnOnce(WarningKey(id, kNotFinite),
+                 Prefix() + "parameter \"" + p.name + "\" takes finite numbers only");
         return;
     }
-    if (m_Built->parameters()[i].curveSlot >= 0) {
-        WarnOnce(WarningKey(id, kCurveDriven), Prefix() + "parameter \"" + m_Built->parameters()[i].name +
-                                                    "\" is written by clip curves; SetFloat is ignored");
+    if (p.curveSlot >= 0) {
+        WarnOnce(WarningKey(id, kCurveDriven),
+                 Prefix() + "parameter \"" + p.name + "\" is written by clip curves");
         return;
     }
     m_Parameters[i].f = value;
 }
-void StateMachine::SetFloat(std::string_view name, float value) { SetFloat(Hash(name), value); }
 
-float StateMachine::GetFloat(int id) {
-    const int i = Parameter(id, {}, AnimatorParameterType::Float, false);
-    return i < 0 ? 0.0f : m_Parameters[i].f;
-}
-float StateMachine::GetFloat(std::string_view name) { return GetFloat(Hash(name)); }
-
-void StateMachine::SetInteger(int id, int value) {
-    const int i = Parameter(id, {}, AnimatorParameterType::Int, true);
+void StateMachine::WriteInt(int id, std::string_view name, AnimatorParameterType type, int value) {
+    const int i = Parameter(id, name, type, true);
     if (i >= 0) m_Parameters[i].i = value;
 }
-void StateMachine::SetInteger(std::string_view name, int value) { SetInteger(Hash(name), value); }
 
+const StateMachine::ParameterValue* StateMachine::Read(int id, std::string_view name,
+                                                       AnimatorParameterType type) {
+    const int i = Parameter(id, name, type, false);
+    return i < 0 ? nullptr : &m_Parameters[i];
+}
+
+void StateMachine::SetFloat(int id, float value) {
+    WriteFloat(id, {}, value);
+}
+void StateMachine::SetFloat(std::string_view name, float value) {
+    WriteFloat(Hash(name), name, value);
+}
+float StateMachine::GetFloat(int id) {
+    const ParameterValue* v = Read(id, {}, AnimatorParameterType::Float);
+    return v ? v->f : 0.0f;
+}
+float StateMachine::GetFloat(std::string_view name) {
+    const ParameterValue* v = Read(Hash(name), name, AnimatorParameterType::Float);
+    return v ? v->f : 0.0f;
+}
+void StateMachine::SetInteger(int id, int value) {
+    WriteInt(id, {}, AnimatorParameterType::Int, value);
+}
+void StateMachine::SetInteger(std::string_view name, int value) {
+    WriteInt(Hash(name), name, AnimatorParameterType::Int, value);
+}
 int StateMachine::GetInteger(int id) {
-    const int i = Parameter(id, {}, AnimatorParameterType::Int, false);
-    return i < 0 ? 0 : m_Parameters[i].i;
+    const ParameterValue* v = Read(id, {}, AnimatorParameterType::Int);
+    return v ? v->i : 0;
 }
-int StateMachine::GetInteger(std::string_view name) { return GetInteger(Hash(name)); }
-
+int StateMachine::GetInteger(std::string_view name) {
+    const ParameterValue* v = Read(Hash(name), name, AnimatorParameterType::Int);
+    return v ? v->i : 0;
+}
 void StateMachine::SetBool(int id, bool value) {
-    const int i = Parameter(id, {}, AnimatorParameterType::Bool, true);
-    if (i >= 0) m_Parameters[i].i = value ? 1 : 0;
+    WriteInt(id, {}, AnimatorParameterType::Bool, value ? 1 : 0);
 }
-void StateMachine::SetBool(std::string_view name, bool value) { SetBool(Hash(name), value); }
-
+void StateMachine::SetBool(std::string_view name, bool value) {
+    WriteInt(Hash(name), name, AnimatorParameterType::Bool, value ? 1 : 0);
+}
 bool StateMachine::GetBool(int id) {
-    const int i = Parameter(id, {}, AnimatorParameterType::Bool, false);
-    return i >= 0 && m_Parameters[i].i != 0;
+    const ParameterValue* v = Read(id, {}, AnimatorParameterType::Bool);
+    return v && v->i != 0;
 }
-bool StateMachine::GetBool(std::string_view name) { return GetBool(Hash(name)); }
-
+bool StateMachine::GetBool(std::string_view name) {
+    const ParameterValue* v = Read(Hash(name), name, AnimatorParameterType::Bool);
+    return v && v->i != 0;
+}
 void StateMachine::SetTrigger(int id) {
-    const int i = Parameter(id, {}, AnimatorParameterType::Trigger, true);
-    if (i >= 0) m_Parameters[i].i = 1;
+    WriteInt(id, {}, AnimatorParameterType::Trigger, 1);
 }
-void StateMachine::SetTrigger(std::string_view name) { SetTrigger(Hash(name)); }
-
+void StateMachine::SetTrigger(std::string_view name) {
+    WriteInt(Hash(name), name, AnimatorParameterType::Trigger, 1);
+}
 void StateMachine::ResetTrigger(int id) {
-    const int i = Parameter(id, {}, AnimatorParameterType::Trigger, true);
-    if (i >= 0) m_Parameters[i].i = 0;
+    WriteInt(id, {}, AnimatorParameterType::Trigger, 0);
 }
-void StateMachine::ResetTrigger(std::string_view name) { ResetTrigger(Hash(name)); }
+void StateMachine::ResetTrigger(std::string_view name) {
+    WriteInt(Hash(name), name, AnimatorParameterType::Trigger, 0);
+}
 
 bool StateMachine::HasParameter(int id) {
     Prepare();
@@ -325,7 +362,9 @@ int StateMachine::GetLayerIndex(std::string_view name) {
     return m_Built ? m_Built->FindLayer(name) : -1;
 }
 
-float StateMachine::GetLayerWeight(int layer) { return ValidLayer(layer) ? m_Layers[layer].weight : 0.0f; }
+float StateMachine::GetLayerWeight(int layer) {
+    return ValidLayer(layer) ? m_Layers[layer].weight : 0.0f;
+}
 
 void StateMachine::SetLayerWeight(int layer, float weight) {
     if (ValidLayer(layer) && layer > 0 && std::isfinite(weight)) m_Layers[layer].weight = Clamp01(weight);
@@ -340,7 +379,9 @@ StateInfo StateMachine::GetNextStateInfo(int layer) {
     return Info(layer, m_Layers[layer].next);
 }
 
-bool StateMachine::IsInTransition(int layer) { return ValidLayer(layer) && m_Layers[layer].inTransition; }
+bool StateMachine::IsInTransition(int layer) {
+    return ValidLayer(layer) && m_Layers[layer].inTransition;
+}
 
 float StateMachine::StateSpeed(const AnimatorState& s) const {
     return s.speedParameter < 0 ? s.speed : s.speed * m_Parameters[s.speedParameter].f;
@@ -402,7 +443,8 @@ float StateMachine::TransitionWeight(const Layer& l) const {
 
 // ---- Requests -------------------------------------------------------------------------------------
 
-void StateMachine::Enqueue(std::string_view name, int id, int layer, RequestKind kind, float time, float duration) {
+void StateMachine::Enqueue(std::string_view name, int id, int layer, RequestKind kind, float time,
+                           float duration) {
     Prepare();
     if (!m_Built) {
         WarnOnce(kNoController, Prefix() + "no controller");
@@ -418,8 +460,9 @@ void StateMachine::Enqueue(std::string_view name, int id, int layer, RequestKind
         return;
     }
     if (state < 0) {
-        WarnOnce(WarningKey(id, kNoState), Prefix() + "no state " + Quoted(id, name) +
-                                                (layer < 0 ? " in any layer" : " in layer " + std::to_string(layer)));
+        WarnOnce(WarningKey(id, kNoState),
+                 Prefix() + "no state " + Quoted(id, name) +
+                     (layer < 0 ? " in any layer" : " in layer " + std::to_string(layer)));
         return;
     }
     if (!std::isfinite(time)) time = 0;
@@ -436,7 +479,8 @@ void StateMachine::Play(std::string_view state, int layer, float normalizedTime)
 void StateMachine::CrossFadeInFixedTime(int stateId, float duration, int layer, float fixedTimeOffset) {
     Enqueue({}, stateId, layer, RequestKind::CrossFade, fixedTimeOffset, duration);
 }
-void StateMachine::CrossFadeInFixedTime(std::string_view state, float duration, int layer, float fixedTimeOffset) {
+void StateMachine::CrossFadeInFixedTime(std::string_view state, float duration, int layer,
+                                        float fixedTimeOffset) {
     Enqueue(state, Hash(state), layer, RequestKind::CrossFade, fixedTimeOffset, duration);
 }
 
@@ -549,12 +593,24 @@ bool StateMachine::ConditionsHold(const StateTransition& t) const {
         const bool isFloat = m_Built->parameters()[c.parameter].type == AnimatorParameterType::Float;
         bool holds = false;
         switch (c.mode) {
-            case ConditionMode::Greater: holds = isFloat ? v.f > c.threshold : v.i > c.intThreshold; break;
-            case ConditionMode::Less: holds = isFloat ? v.f < c.threshold : v.i < c.intThreshold; break;
-            case ConditionMode::Equals: holds = v.i == c.intThreshold; break;
-            case ConditionMode::NotEqual: holds = v.i != c.intThreshold; break;
-            case ConditionMode::If: holds = v.i != 0; break;
-            case ConditionMode::IfNot: holds = v.i == 0; break;
+            case ConditionMode::Greater:
+                holds = isFloat ? v.f > c.threshold : v.i > c.intThreshold;
+                break;
+            case ConditionMode::Less:
+                holds = isFloat ? v.f < c.threshold : v.i < c.intThreshold;
+                break;
+            case ConditionMode::Equals:
+                holds = v.i == c.intThreshold;
+                break;
+            case ConditionMode::NotEqual:
+                holds = v.i != c.intThreshold;
+                break;
+            case ConditionMode::If:
+                holds = v.i != 0;
+                break;
+            case ConditionMode::IfNot:
+                holds = v.i == 0;
+                break;
         }
         if (!holds) return false;
     }
@@ -563,7 +619,8 @@ bool StateMachine::ConditionsHold(const StateTransition& t) const {
 
 void StateMachine::ConsumeTriggers(const StateTransition& t) {
     for (const TransitionCondition& c : t.conditions)
-        if (m_Built->parameters()[c.parameter].type == AnimatorParameterType::Trigger) m_Parameters[c.parameter].i = 0;
+        if (m_Built->parameters()[c.parameter].type == AnimatorParameterType::Trigger)
+            m_Parameters[c.parameter].i = 0;
 }
 
 const StateTransition* StateMachine::ChooseTransition(int li) {
@@ -640,8 +697,9 @@ void StateMachine::UpdateLayer(int li, float dt) {
     advance(l.current);
     if (l.inTransition) {
         advance(l.next);
-        l.transitionElapsed += l.transitionFixed ? std::fabs(dt)
-                                                 : static_cast<float>(std::fabs(l.current.time - l.current.previous));
+        l.transitionElapsed += l.transitionFixed
+                                   ? std::fabs(dt)
+                                   : static_cast<float>(std::fabs(l.current.time - l.current.previous));
         if (l.transitionElapsed >= l.transitionDuration) FinishTransition(li);
     } else if (const StateTransition* t = ChooseTransition(li)) {
         ConsumeTriggers(*t);
@@ -652,7 +710,7 @@ void StateMachine::UpdateLayer(int li, float dt) {
 void StateMachine::CallUpdates(int li) {
     Layer& l = m_Layers[li];
     const AnimatorLayer& layer = m_Built->layers()[li];
-    if (!l.currentEntered) {
+    if (!l.currentEntered && !layer.states[l.current.state].behaviours.empty()) {
         const AnimatorState& s = layer.states[l.current.state];
         const StateInfo info = Info(li, l.current);
         const bool settled = !l.inTransition;
@@ -663,10 +721,11 @@ void StateMachine::CallUpdates(int li) {
             if (!b->m_SettledAfterEnter)
                 b->m_SettledAfterEnter = true;
             else
-                Engine::Guard(this, "OnStateNoTransitionUpdate", [&] { b->OnStateNoTransitionUpdate(*this, info, li); });
+                Engine::Guard(this, "OnStateNoTransitionUpdate",
+                              [&] { b->OnStateNoTransitionUpdate(*this, info, li); });
         }
     }
-    if (l.inTransition && !l.nextEntered) {
+    if (l.inTransition && !l.nextEntered && !layer.states[l.next.state].behaviours.empty()) {
         const AnimatorState& s = layer.states[l.next.state];
         const StateInfo info = Info(li, l.next);
         for (int slot : s.behaviours) {
@@ -765,8 +824,8 @@ void StateMachine::ApplyRootMotion() {
     AddRootMotion(l.current, l.inTransition ? 1 - w : 1.0f, distance, turn);
     if (l.inTransition) AddRootMotion(l.next, w, distance, turn);
     Transform& t = transform();
-    m_DeltaPosition = Rotate(t.rotation(), distance);
-    m_DeltaRotation = AngleAxis(turn, Vec3Up());
+    m_DeltaPosition = distance == Vec3Zero() ? distance : Rotate(t.rotation(), distance);
+    m_DeltaRotation = turn == 0 ? QuatIdentity() : AngleAxis(turn, Vec3Up());
     if (!applyRootMotion) return;
     bool handled = false;
     const std::vector<Component*>& components = sceneObject().components();
@@ -776,11 +835,15 @@ void StateMachine::ApplyRootMotion() {
         handled = true;
         Engine::Guard(c, "OnRootMotion", [c] { c->OnRootMotion(); });
     }
-    if (!handled && (distance != Vec3Zero() || turn != 0))
+    if (handled) return;
+    if (turn != 0)
         t.SetPositionAndRotation(t.position() + m_DeltaPosition, t.rotation() * m_DeltaRotation);
+    else if (distance != Vec3Zero())
+        t.SetPosition(t.position() + m_DeltaPosition);
 }
 
 void StateMachine::Advance(float deltaTime) {
+    if (m_Updating) return;  // a hook of this machine cannot run it again inside its own update
     Prepare();
     if (!m_Built) return;
     const float dt = deltaTime * speed;
@@ -837,9 +900,15 @@ Json StateMachine::DumpParameters() const {
         const AnimatorParameter& p = c->parameters()[i];
         const ParameterValue v = m_Built ? m_Parameters[i] : ParameterValue{p.defaultFloat, p.defaultInt};
         switch (p.type) {
-            case AnimatorParameterType::Float: values[p.name] = detail::WriteFloat(v.f); break;
-            case AnimatorParameterType::Int: values[p.name] = v.i; break;
-            default: values[p.name] = v.i != 0; break;
+            case AnimatorParameterType::Float:
+                values[p.name] = detail::WriteFloat(v.f);
+                break;
+            case AnimatorParameterType::Int:
+                values[p.name] = v.i;
+                break;
+            default:
+                values[p.name] = v.i != 0;
+                break;
         }
     }
     return values;

@@ -86,7 +86,8 @@ public:
     /// Starts a transition of `duration` seconds to the state at the next update; a transition already
     /// running completes at once first. The target starts `fixedTimeOffset` seconds in.
     void CrossFadeInFixedTime(int stateId, float duration, int layer = -1, float fixedTimeOffset = 0);
-    void CrossFadeInFixedTime(std::string_view state, float duration, int layer = -1, float fixedTimeOffset = 0);
+    void CrossFadeInFixedTime(std::string_view state, float duration, int layer = -1,
+                              float fixedTimeOffset = 0);
 
     // ---- Root motion of the last update (world space; zero while frozen) ----
     Vec3 deltaPosition() const { return m_DeltaPosition; }
@@ -134,9 +135,9 @@ public:
 private:
     struct Playback {
         int state = -1;
-        double time = 0;      // normalised
-        double previous = 0;  // normalised time before this update's advance
-        float advanced = 0;   // seconds of state time played in this update (for root motion)
+        double time = 0;        // normalised
+        double previous = 0;    // normalised time before this update's advance
+        float advanced = 0;     // seconds of state time played in this update (for root motion)
         bool inclusive = true;  // events exactly at `previous` fire: the state started there
     };
     enum class RequestKind : std::uint8_t { None, Play, CrossFade };
@@ -179,6 +180,9 @@ private:
 
     // Parameters.
     int Parameter(int id, std::string_view name, AnimatorParameterType type, bool write);
+    void WriteFloat(int id, std::string_view name, float value);
+    void WriteInt(int id, std::string_view name, AnimatorParameterType type, int value);
+    const ParameterValue* Read(int id, std::string_view name, AnimatorParameterType type);
     void WarnOnce(std::int64_t key, const std::string& text);
     std::string Prefix() const;
 

@@ -8,7 +8,9 @@
 namespace hw::test {
 namespace {
 
-StateMachine& Machine(TestWorld& world) { return world.Find<StateMachine>("Hero"); }
+StateMachine& Machine(TestWorld& world) {
+    return world.Find<StateMachine>("Hero");
+}
 
 /// A hero facing +x (yaw 90) with the given machine fields and extra components.
 std::string TurnedHero(const std::string& machineFields, const std::string& components) {
@@ -23,28 +25,31 @@ TEST(RootMotion, AParameterScaledBlendMovesTheObjectAtThatSpeedInEitherUpdateMod
         const char* mode;
         float forwardSpeed;  // 3 blends walk and run; 8 and above is the run alone
     };
-    const Case cases[] = {{"Normal", 3.0f}, {"Normal", 9.0f}, {"AnimatePhysics", 3.0f}, {"AnimatePhysics", 9.0f}};
+    const Case cases[] = {
+        {"Normal", 3.0f}, {"Normal", 9.0f}, {"AnimatePhysics", 3.0f}, {"AnimatePhysics", 9.0f}};
     for (const Case& c : cases) {
-        TestWorld world(TurnedHero(std::string(R"(, "applyRootMotion": true, "updateMode": ")") + c.mode + "\"",
-                                   R"(, {"type": "StepCounter"})"));
+        TestWorld world(
+            TurnedHero(std::string(R"(, "applyRootMotion": true, "updateMode": ")") + c.mode + "\"",
+                       R"(, {"type": "StepCounter"})"));
         ASSERT_TRUE(world.loaded());
         Machine(world).SetFloat("ForwardSpeed", c.forwardSpeed);
         world.Step(60);
         const bool physics = std::string(c.mode) == "AnimatePhysics";
-        const float seconds = physics ? world.Find<StepCounter>("Hero").steps * world.engine().time().fixedDeltaTime
-                                      : 60.0f / 60.0f;
+        const float seconds =
+            physics ? world.Find<StepCounter>("Hero").steps * world.engine().time().fixedDeltaTime
+                    : 60.0f / 60.0f;
         const Vec3 p = world.Object("Hero").transform().position();
         EXPECT_NEAR(p.x, c.forwardSpeed * seconds, 1e-3f) << c.mode << " " << c.forwardSpeed;
         EXPECT_NEAR(p.z, 0.0f, 1e-4f) << "the velocity is in the object's own frame";
-        EXPECT_NEAR(Machine(world).deltaPosition().x, c.forwardSpeed * (physics ? world.engine().time().fixedDeltaTime
-                                                                                : 1.0f / 60.0f),
-                    1e-5f);
+        EXPECT_NEAR(Machine(world).deltaPosition().x,
+                    c.forwardSpeed * (physics ? world.engine().time().fixedDeltaTime : 1.0f / 60.0f), 1e-5f);
     }
 }
 
 TEST(RootMotion, AComponentWithTheHookMovesTheBodyItselfInStepTime) {
     RegisterAnimationTestTypes();
-    TestWorld world(HeroScene("locomotion.json", R"(, "applyRootMotion": true, "updateMode": "AnimatePhysics")",
+    TestWorld world(HeroScene("locomotion.json",
+                              R"(, "applyRootMotion": true, "updateMode": "AnimatePhysics")",
                               R"(, {"type": "MotionBody", "gain": 2}, {"type": "StepCounter"})"));
     StateMachine& m = Machine(world);
     m.SetFloat("ForwardSpeed", 2.0f);
@@ -61,7 +66,8 @@ TEST(RootMotion, AComponentWithTheHookMovesTheBodyItselfInStepTime) {
     m.applyRootMotion = false;
     const Vec3 before = world.Object("Hero").transform().position();
     world.Step(10);
-    EXPECT_EQ(body.calls, world.Find<StepCounter>("Hero").steps - 10) << "no hook without applied root motion";
+    EXPECT_EQ(body.calls, world.Find<StepCounter>("Hero").steps - 10)
+        << "no hook without applied root motion";
     EXPECT_EQ(world.Object("Hero").transform().position(), before);
     EXPECT_NEAR(m.deltaPosition().z, 2.0f * step, 1e-5f) << "the delta is still reported";
 }
@@ -98,7 +104,8 @@ TEST(ClipCurves, TheParameterFollowsThePlayingClipAcrossLoops) {
     TestWorld world(HeroScene("locomotion.json"));
     StateMachine& m = Machine(world);  // ForwardSpeed 0: the walk alone
     Curve footFall;
-    for (const auto& [time, value] : {std::pair{0.0f, 1.0f}, {0.25f, 0.0f}, {0.5f, 1.0f}, {0.75f, 0.0f}, {1.0f, 1.0f}})
+    for (const auto& [time, value] :
+         {std::pair{0.0f, 1.0f}, {0.25f, 0.0f}, {0.5f, 1.0f}, {0.75f, 0.0f}, {1.0f, 1.0f}})
         footFall.AddKey(time, value);
     for (int frame = 1; frame <= 100; ++frame) {
         world.Step(1);
@@ -107,7 +114,8 @@ TEST(ClipCurves, TheParameterFollowsThePlayingClipAcrossLoops) {
             << "frame " << frame;
     }
     m.SetFloat("FootFall", 5.0f);
-    EXPECT_TRUE(world.log().Contains("StateMachine on Hero: parameter \"FootFall\" is written by clip curves"));
+    EXPECT_TRUE(
+        world.log().Contains("StateMachine on Hero: parameter \"FootFall\" is written by clip curves"));
     EXPECT_LE(m.GetFloat("FootFall"), 1.0f);
 }
 
@@ -155,8 +163,8 @@ TEST(ClipEvents, BothStatesFireDuringATransition) {
         "PlayStep 0",          // the walk's half-way step, while it fades out
         "MeleeAttackStart 1",  // 0.2 of the combo, still in the fade
         "MeleeAttackEnd",
-        "Finished",            // at the combo's end, as the fade back to the walk begins
-        "PlayStep 1",          // the walk again from its start, fading in
+        "Finished",    // at the combo's end, as the fade back to the walk begins
+        "PlayStep 1",  // the walk again from its start, fading in
     };
     EXPECT_EQ(Trace(), expected);
 }
@@ -208,8 +216,9 @@ TEST(ClipEvents, AnEventNoComponentTakesIsReportedOnce) {
     RegisterAnimationTestTypes();
     TestWorld world(HeroScene("locomotion.json"));
     world.Step(130);
-    EXPECT_EQ(world.log().Count("StateMachine on Hero: no component takes the event \"PlayStep\" of clip \"Walk\""),
-              1u);
+    EXPECT_EQ(
+        world.log().Count("StateMachine on Hero: no component takes the event \"PlayStep\" of clip \"Walk\""),
+        1u);
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 namespace hw::test {
 namespace {
 
-StateMachine& Machine(TestWorld& world, const std::string& path = "Hero") { return world.Find<StateMachine>(path); }
+StateMachine& Machine(TestWorld& world, const std::string& path = "Hero") {
+    return world.Find<StateMachine>(path);
+}
 
 TEST(AnimationSystem, NormalMachinesUseFrameTimeAndPhysicsMachinesStepTime) {
     RegisterAnimationTestTypes();
@@ -38,9 +40,9 @@ TEST(AnimationSystem, SpeedZeroAndTimeScaleZeroFreezeTimeMotionEventsAndTransiti
                           {"time scale 0, with physics", "AnimatePhysics", true}};
     for (const Case& c : cases) {
         Trace().clear();
-        TestWorld world(HeroScene("locomotion.json",
-                                  std::string(R"(, "applyRootMotion": true, "updateMode": ")") + c.mode + "\"",
-                                  R"(, {"type": "EventRecorder"}, {"type": "MotionBody"})"));
+        TestWorld world(HeroScene(
+            "locomotion.json", std::string(R"(, "applyRootMotion": true, "updateMode": ")") + c.mode + "\"",
+            R"(, {"type": "EventRecorder"}, {"type": "MotionBody"})"));
         StateMachine& m = Machine(world);
         const MotionBody& body = world.Find<MotionBody>("Hero");
         m.SetFloat("ForwardSpeed", 2.0f);
@@ -102,7 +104,8 @@ TEST(AnimationSystem, MachinesLeaveWhenDeactivatedEvenFromAnotherMachinesEvent) 
     EXPECT_EQ(system.machineCount(), 2u);
     world.Step(31);
     EXPECT_EQ(system.machineCount(), 1u);
-    EXPECT_NE(a.activeSelf(), b.activeSelf()) << "the machine deactivated mid-update did not run its own event";
+    EXPECT_NE(a.activeSelf(), b.activeSelf())
+        << "the machine deactivated mid-update did not run its own event";
     SceneObject& sleeper = a.activeSelf() ? b : a;
     sleeper.SetActive(true);
     EXPECT_EQ(system.machineCount(), 2u);

@@ -8,7 +8,9 @@
 
 namespace hw::test {
 
-inline std::string AnimatorFixture(const std::string& name) { return std::string(HW_TEST_FIXTURES) + "/animators/" + name; }
+inline std::string AnimatorFixture(const std::string& name) {
+    return std::string(HW_TEST_FIXTURES) + "/animators/" + name;
+}
 
 /// A scene with one object "Hero" carrying a state machine on `controller` (a fixture file name),
 /// `machineFields` added to the state machine (",\"speed\": 2") and `components` after it.
@@ -26,8 +28,8 @@ inline std::vector<std::string>& Trace() {
 
 /// The name of a state of the fixtures, from its info.
 inline std::string StateName(const StateInfo& info) {
-    static const char* const names[] = {"Idle", "Move", "Pose", "Fall", "Attack", "Pace", "Hurt", "Walk",
-                                        "Locomotion", "NimbetCombo1", "Turning"};
+    static const char* const names[] = {"Idle", "Move", "Pose",       "Fall",         "Attack", "Pace",
+                                        "Hurt", "Walk", "Locomotion", "NimbetCombo1", "Turning"};
     for (const char* n : names)
         if (info.IsName(n)) return n;
     return info.valid() ? "?" : "-";
@@ -86,17 +88,23 @@ public:
     void OnStateNoTransitionUpdate(StateMachine&, const StateInfo& s, int) override { Record("Settled", s); }
     void OnStateMachineEnter(StateMachine&, int) override { Trace().push_back(label + ":MachineEnter"); }
     void OnStateMachineExit(StateMachine&, int) override { Trace().push_back(label + ":MachineExit"); }
-    static void Describe(StateBehaviourBuilder<TraceBehaviour>& type) { type.Field("label", &TraceBehaviour::label); }
+    static void Describe(StateBehaviourBuilder<TraceBehaviour>& type) {
+        type.Field("label", &TraceBehaviour::label);
+    }
 
 private:
-    void Record(const char* call, const StateInfo& s) { Trace().push_back(label + ":" + call + ":" + StateName(s)); }
+    void Record(const char* call, const StateInfo& s) {
+        Trace().push_back(label + ":" + call + ":" + StateName(s));
+    }
 };
 
 /// Links the state machine's trace behaviours to itself when activated, as creature brains do.
 class TraceBrain : public Component {
 public:
     int linked = 0;
-    void OnActivate() override { linked = GetComponent<StateMachine>()->LinkBehaviours<TraceBehaviour>(*this); }
+    void OnActivate() override {
+        linked = GetComponent<StateMachine>()->LinkBehaviours<TraceBehaviour>(*this);
+    }
 };
 
 inline void RegisterAnimationTestTypes() {

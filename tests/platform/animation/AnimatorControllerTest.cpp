@@ -35,28 +35,32 @@ TEST(AnimatorController, EveryFaultIsReportedWithItsLocation) {
         const char* line;
     };
     const Case cases[] = {
-        {"an unknown key", R"({"format": 1, "layers": [{"name": "L", "states": [{"name": "S"}]}], "colour": 1})",
+        {"an unknown key",
+         R"({"format": 1, "layers": [{"name": "L", "states": [{"name": "S"}]}], "colour": 1})",
          "animators/x.json: (file): colour: unknown key"},
         {"no format", R"({"layers": [{"name": "L", "states": [{"name": "S"}]}]})",
          "animators/x.json: (file): format: expected 1"},
-        {"no layers", R"({"format": 1, "layers": []})", "animators/x.json: (file): layers: at least one layer is needed"},
+        {"no layers", R"({"format": 1, "layers": []})",
+         "animators/x.json: (file): layers: at least one layer is needed"},
         {"a layer without states", Controller(kParameters, kClips, ""),
          "animators/x.json: layers[0]: states: a layer needs at least one state"},
         {"a transition to a missing state",
          Controller(kParameters, kClips, R"({"name": "S", "transitions": [{"to": "T", "exitTime": 1}]})"),
          "animators/x.json: layers[0].states[0].transitions[0]: to: no state \"T\" in layer \"Base\""},
-        {"a transition that could never wait", Controller(kParameters, kClips, R"({"name": "S", "transitions": [{"to": "S"}]})"),
-         "animators/x.json: layers[0].states[0].transitions[0]: conditions: a transition needs conditions or an exit "
+        {"a transition that could never wait",
+         Controller(kParameters, kClips, R"({"name": "S", "transitions": [{"to": "S"}]})"),
+         "animators/x.json: layers[0].states[0].transitions[0]: conditions: a transition needs conditions or "
+         "an exit "
          "time, or it would never leave its target"},
-        {"equals on a float",
-         Controller(kParameters, kClips, R"({"name": "S", "transitions": [{"to": "S",
+        {"equals on a float", Controller(kParameters, kClips, R"({"name": "S", "transitions": [{"to": "S",
              "conditions": [{"parameter": "Speed", "mode": "equals", "threshold": 1}]}]})"),
-         "animators/x.json: layers[0].states[0].transitions[0].conditions[0]: mode: \"equals\" does not apply to "
+         "animators/x.json: layers[0].states[0].transitions[0].conditions[0]: mode: \"equals\" does not "
+         "apply to "
          "\"Speed\" (use greater or less)"},
-        {"a threshold on a bool",
-         Controller(kParameters, kClips, R"({"name": "S", "transitions": [{"to": "S",
+        {"a threshold on a bool", Controller(kParameters, kClips, R"({"name": "S", "transitions": [{"to": "S",
              "conditions": [{"parameter": "On", "mode": "if", "threshold": 1}]}]})"),
-         "animators/x.json: layers[0].states[0].transitions[0].conditions[0]: threshold: \"if\" takes no threshold"},
+         "animators/x.json: layers[0].states[0].transitions[0].conditions[0]: threshold: \"if\" takes no "
+         "threshold"},
         {"an unknown parameter in an any-state condition",
          Controller(kParameters, kClips, R"({"name": "S"})",
                     R"(, "anyState": [{"to": "S", "conditions": [{"parameter": "Nope", "mode": "if"}]}])"),
@@ -64,53 +68,67 @@ TEST(AnimatorController, EveryFaultIsReportedWithItsLocation) {
         {"a clip of no length", Controller(kParameters, R"({"name": "A", "length": 0})", R"({"name": "S"})"),
          "animators/x.json: clips[0]: length: expected a finite number above 0"},
         {"an event outside the clip",
-         Controller(kParameters, R"({"name": "A", "events": [{"time": 1.5, "operation": "Step"}]})", R"({"name": "S"})"),
+         Controller(kParameters, R"({"name": "A", "events": [{"time": 1.5, "operation": "Step"}]})",
+                    R"({"name": "S"})"),
          "animators/x.json: clips[0].events[0]: time: expected a normalised time from 0 to 1"},
-        {"a curve for a bool", Controller(kParameters, R"({"name": "A", "curves": {"On": 1}})", R"({"name": "S"})"),
+        {"a curve for a bool",
+         Controller(kParameters, R"({"name": "A", "curves": {"On": 1}})", R"({"name": "S"})"),
          "animators/x.json: clips[0].curves: On: the parameter is not a float"},
         {"root motion scaled by a trigger",
-         Controller(kParameters, R"({"name": "A", "rootMotion": {"velocityParameter": "Go"}})", R"({"name": "S"})"),
+         Controller(kParameters, R"({"name": "A", "rootMotion": {"velocityParameter": "Go"}})",
+                    R"({"name": "S"})"),
          "animators/x.json: clips[0].rootMotion: velocityParameter: \"Go\" is not a float parameter"},
         {"blend thresholds out of order",
          Controller(kParameters, kClips, R"({"name": "S", "blend": {"parameter": "Speed", "motions": [
              {"clip": "A", "threshold": 1}, {"clip": "B", "threshold": 1}]}})"),
-         "animators/x.json: layers[0].states[0].blend.motions[1]: threshold: thresholds must increase from one motion "
+         "animators/x.json: layers[0].states[0].blend.motions[1]: threshold: thresholds must increase from "
+         "one motion "
          "to the next"},
         {"a missing clip", Controller(kParameters, kClips, R"({"name": "S", "clip": "C"})"),
          "animators/x.json: layers[0].states[0]: clip: no clip \"C\""},
         {"two states of one name", Controller(kParameters, kClips, R"({"name": "S"}, {"name": "S"})"),
          "animators/x.json: layers[0]: states: two states are named \"S\""},
-        {"a repeated parameter", Controller(kParameters + std::string(R"(, {"name": "On", "type": "int"})"), kClips,
-                                            R"({"name": "S"})"),
+        {"a repeated parameter",
+         Controller(kParameters + std::string(R"(, {"name": "On", "type": "int"})"), kClips,
+                    R"({"name": "S"})"),
          "animators/x.json: parameters[4]: name: another parameter is named \"On\""},
-        {"an unknown parameter type", Controller(R"({"name": "P", "type": "vector"})", kClips, R"({"name": "S"})"),
-         "animators/x.json: parameters[0]: type: unknown parameter type \"vector\" (expected float, int, bool or "
+        {"an unknown parameter type",
+         Controller(R"({"name": "P", "type": "vector"})", kClips, R"({"name": "S"})"),
+         "animators/x.json: parameters[0]: type: unknown parameter type \"vector\" (expected float, int, "
+         "bool or "
          "trigger)"},
-        {"an unknown behaviour", Controller(kParameters, kClips, R"({"name": "S", "behaviours": [{"type": "Ghost"}]})"),
+        {"an unknown behaviour",
+         Controller(kParameters, kClips, R"({"name": "S", "behaviours": [{"type": "Ghost"}]})"),
          "animators/x.json: layers[0].states[0].behaviours[0]: type: unknown state behaviour \"Ghost\""},
         {"a behaviour field that does not exist",
-         Controller(kParameters, kClips, R"({"name": "S", "behaviours": [{"type": "TraceBehaviour", "lable": "x"}]})"),
-         "animators/x.json: layers[0].states[0].behaviours[0]: lable: \"TraceBehaviour\" has no field \"lable\""},
+         Controller(kParameters, kClips,
+                    R"({"name": "S", "behaviours": [{"type": "TraceBehaviour", "lable": "x"}]})"),
+         "animators/x.json: layers[0].states[0].behaviours[0]: lable: \"TraceBehaviour\" has no field "
+         "\"lable\""},
         {"a behaviour field of the wrong type",
-         Controller(kParameters, kClips, R"({"name": "S", "behaviours": [{"type": "TraceBehaviour", "label": 3}]})"),
+         Controller(kParameters, kClips,
+                    R"({"name": "S", "behaviours": [{"type": "TraceBehaviour", "label": 3}]})"),
          "animators/x.json: layers[0].states[0].behaviours[0]: label: expected a string, found an integer"},
-        {"a default state that does not exist", Controller(kParameters, kClips, R"({"name": "S"})", R"(, "defaultState": "T")"),
+        {"a default state that does not exist",
+         Controller(kParameters, kClips, R"({"name": "S"})", R"(, "defaultState": "T")"),
          "animators/x.json: layers[0]: defaultState: no state \"T\" in layer \"Base\""},
     };
     for (const Case& c : cases) {
         const std::vector<std::string> problems = Problems(c.text);
-        EXPECT_TRUE(Has(problems, c.line)) << c.fault << "\n  got: " << (problems.empty() ? "nothing" : problems.front());
+        EXPECT_TRUE(Has(problems, c.line))
+            << c.fault << "\n  got: " << (problems.empty() ? "nothing" : problems.front());
     }
 }
 
 TEST(AnimatorController, IdsFullPathsAndDefaultsOfASoundController) {
     RegisterAnimationTestTypes();
     std::vector<std::string> problems;
-    const auto c = AnimatorController::FromJson(Json::parse(Controller(kParameters, kClips, R"(
+    const auto c =
+        AnimatorController::FromJson(Json::parse(Controller(kParameters, kClips, R"(
         {"name": "Top", "clip": "A"}, {"name": "Tail", "clip": "B"})",
-                                                                       R"(, "defaultState": "Tail", "stateMachines": [
+                                                            R"(, "defaultState": "Tail", "stateMachines": [
         {"name": "Group", "states": [{"name": "Inner", "tag": "BlockInput"}]}])")),
-                                                "animators/x.json", problems);
+                                     "animators/x.json", problems);
     ASSERT_TRUE(c) << problems.front();
     const AnimatorLayer& layer = c->layers()[0];
     EXPECT_EQ(layer.defaultState, 1);

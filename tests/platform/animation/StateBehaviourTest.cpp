@@ -5,7 +5,9 @@
 namespace hw::test {
 namespace {
 
-StateMachine& Machine(TestWorld& world, const std::string& path = "Hero") { return world.Find<StateMachine>(path); }
+StateMachine& Machine(TestWorld& world, const std::string& path = "Hero") {
+    return world.Find<StateMachine>(path);
+}
 
 /// The trace of one update.
 std::vector<std::string> Frame(TestWorld& world) {
@@ -26,24 +28,25 @@ TEST(StateBehaviours, CallSequenceThroughATransitionIntoAGroupAndBack) {
         << "no update call in the update a state starts";
     EXPECT_EQ(Frame(world), (Calls{"layer:Update:Idle", "idle:Update:Idle"}))
         << "the first update with no transition is not a no-transition update";
-    EXPECT_EQ(Frame(world), (Calls{"layer:Update:Idle", "layer:Settled:Idle", "idle:Update:Idle", "idle:Settled:Idle"}));
+    EXPECT_EQ(Frame(world),
+              (Calls{"layer:Update:Idle", "layer:Settled:Idle", "idle:Update:Idle", "idle:Settled:Idle"}));
 
     m.SetTrigger("Go");  // a 0.04 s transition into the group: three updates
-    EXPECT_EQ(Frame(world), (Calls{"moving:MachineEnter", "layer:Enter:Walk", "moving:Enter:Walk", "walk:Enter:Walk",
-                                   "layer:Update:Idle", "idle:Update:Idle"}));
-    const Calls during = {"layer:Update:Idle",  "idle:Update:Idle",  "layer:Update:Walk",
-                          "moving:Update:Walk", "walk:Update:Walk"};
+    EXPECT_EQ(Frame(world), (Calls{"moving:MachineEnter", "layer:Enter:Walk", "moving:Enter:Walk",
+                                   "walk:Enter:Walk", "layer:Update:Idle", "idle:Update:Idle"}));
+    const Calls during = {"layer:Update:Idle", "idle:Update:Idle", "layer:Update:Walk", "moving:Update:Walk",
+                          "walk:Update:Walk"};
     EXPECT_EQ(Frame(world), during) << "both states update while the transition runs; neither is settled";
     EXPECT_EQ(Frame(world), during);
-    EXPECT_EQ(Frame(world), (Calls{"layer:Exit:Idle", "idle:Exit:Idle", "layer:Update:Walk", "moving:Update:Walk",
-                                   "walk:Update:Walk"}))
+    EXPECT_EQ(Frame(world), (Calls{"layer:Exit:Idle", "idle:Exit:Idle", "layer:Update:Walk",
+                                   "moving:Update:Walk", "walk:Update:Walk"}))
         << "the source exits as the transition completes";
     EXPECT_EQ(Frame(world), (Calls{"layer:Update:Walk", "layer:Settled:Walk", "moving:Update:Walk",
                                    "moving:Settled:Walk", "walk:Update:Walk", "walk:Settled:Walk"}));
 
     m.SetTrigger("Back");  // an instant transition out of the group
-    EXPECT_EQ(Frame(world), (Calls{"layer:Exit:Walk", "moving:Exit:Walk", "walk:Exit:Walk", "moving:MachineExit",
-                                   "layer:Enter:Idle", "idle:Enter:Idle"}));
+    EXPECT_EQ(Frame(world), (Calls{"layer:Exit:Walk", "moving:Exit:Walk", "walk:Exit:Walk",
+                                   "moving:MachineExit", "layer:Enter:Idle", "idle:Enter:Idle"}));
     EXPECT_EQ(Frame(world), (Calls{"layer:Update:Idle", "idle:Update:Idle"}));
 }
 
@@ -53,17 +56,17 @@ TEST(StateBehaviours, PlayEntersAndLeavesGroupsLikeATransition) {
     StateMachine& m = Machine(world);
     world.Step(2);
     m.Play("Walk");
-    EXPECT_EQ(Frame(world), (Calls{"layer:Exit:Idle", "idle:Exit:Idle", "moving:MachineEnter", "layer:Enter:Walk",
-                                   "moving:Enter:Walk", "walk:Enter:Walk"}));
+    EXPECT_EQ(Frame(world), (Calls{"layer:Exit:Idle", "idle:Exit:Idle", "moving:MachineEnter",
+                                   "layer:Enter:Walk", "moving:Enter:Walk", "walk:Enter:Walk"}));
     m.Play("Walk");  // the same state again: the group stays entered
-    EXPECT_EQ(Frame(world), (Calls{"layer:Exit:Walk", "moving:Exit:Walk", "walk:Exit:Walk", "layer:Enter:Walk",
-                                   "moving:Enter:Walk", "walk:Enter:Walk"}));
+    EXPECT_EQ(Frame(world), (Calls{"layer:Exit:Walk", "moving:Exit:Walk", "walk:Exit:Walk",
+                                   "layer:Enter:Walk", "moving:Enter:Walk", "walk:Enter:Walk"}));
 }
 
 TEST(StateBehaviours, EachMachineHasItsOwnInstancesWithTheAuthoredFieldsLinkedByTheirOwner) {
     RegisterAnimationTestTypes();
-    const std::string machine = R"({"type": "StateMachine", "controller": ")" + AnimatorFixture("behaviours.json") +
-                                R"("}, {"type": "TraceBrain"})";
+    const std::string machine = R"({"type": "StateMachine", "controller": ")" +
+                                AnimatorFixture("behaviours.json") + R"("}, {"type": "TraceBrain"})";
     TestWorld world(R"({"format": 1, "objects": [{"name": "A", "components": [)" + machine +
                     R"(]}, {"name": "B", "components": [)" + machine + "]}]}");
     ASSERT_TRUE(world.loaded());
@@ -105,7 +108,9 @@ TEST(StateBehaviours, AThrowingBehaviourIsLoggedAndTheUpdateGoesOn) {
     RegisterAnimationTestTypes();
     class Thrower : public StateBehaviour {
     public:
-        void OnStateEnter(StateMachine&, const StateInfo&, int) override { throw std::runtime_error("broken brain"); }
+        void OnStateEnter(StateMachine&, const StateInfo&, int) override {
+            throw std::runtime_error("broken brain");
+        }
     };
     StateBehaviourRegistry::Global().Register<Thrower>("Thrower");
     std::vector<std::string> problems;
@@ -113,7 +118,8 @@ TEST(StateBehaviours, AThrowingBehaviourIsLoggedAndTheUpdateGoesOn) {
         "layers": [{"name": "L", "states": [{"name": "S", "behaviours": [{"type": "Thrower"}]}]}]})"),
                                                    "inline.json", problems);
     ASSERT_TRUE(controller) << (problems.empty() ? "" : problems.front());
-    TestWorld world(R"({"format": 1, "objects": [{"name": "Hero", "components": [{"type": "StateMachine"}]}]})");
+    TestWorld world(
+        R"({"format": 1, "objects": [{"name": "Hero", "components": [{"type": "StateMachine"}]}]})");
     Machine(world).SetController(controller);
     world.Step(2);
     EXPECT_TRUE(world.log().Contains("OnStateEnter failed on Hero (StateMachine): broken brain"));

@@ -9,8 +9,12 @@
 namespace hw::test {
 namespace {
 
-StateMachine& Machine(TestWorld& world) { return world.Find<StateMachine>("Hero"); }
-std::string Current(TestWorld& world) { return StateName(Machine(world).GetCurrentStateInfo(0)); }
+StateMachine& Machine(TestWorld& world) {
+    return world.Find<StateMachine>("Hero");
+}
+std::string Current(TestWorld& world) {
+    return StateName(Machine(world).GetCurrentStateInfo(0));
+}
 
 TEST(StateMachineTransitions, ConditionsChooseTheTransition) {
     RegisterAnimationTestTypes();
@@ -45,7 +49,8 @@ TEST(StateMachineTransitions, ConditionsChooseTheTransition) {
         c.set(Machine(world));
         world.Step(1);
         EXPECT_EQ(Current(world), c.expected) << c.name;
-        EXPECT_FALSE(Machine(world).IsInTransition(0)) << c.name << ": transitions without a duration are instant";
+        EXPECT_FALSE(Machine(world).IsInTransition(0))
+            << c.name << ": transitions without a duration are instant";
     }
 }
 
@@ -116,8 +121,10 @@ TEST(StateMachineTransitions, FixedDurationCrossFadeAdvancesBothStatesAndThenSwi
     EXPECT_TRUE(m.GetNextStateInfo(0).IsTag("Moving"));
     world.Step(13);  // 14 frames: 0.233 of the 0.24 s
     ASSERT_TRUE(m.IsInTransition(0));
-    EXPECT_NEAR(m.GetCurrentStateInfo(0).normalizedTime, idleStart + 14.0f / 60.0f, 1e-4f) << "the source plays on";
-    EXPECT_NEAR(m.GetNextStateInfo(0).normalizedTime, 14.0f / 60.0f, 1e-4f) << "the target plays from its start";
+    EXPECT_NEAR(m.GetCurrentStateInfo(0).normalizedTime, idleStart + 14.0f / 60.0f, 1e-4f)
+        << "the source plays on";
+    EXPECT_NEAR(m.GetNextStateInfo(0).normalizedTime, 14.0f / 60.0f, 1e-4f)
+        << "the target plays from its start";
     world.Step(1);
     EXPECT_FALSE(m.IsInTransition(0));
     EXPECT_EQ(Current(world), "Move");
@@ -145,7 +152,8 @@ TEST(StateMachinePlay, StartsTheStateAtTheGivenTimeAndRestartsTheCurrentOne) {
     world.Step(10);
     m.Play(StateMachine::Hash("Base Layer.Pace"));  // by full-path id, layer -1, time 0
     world.Step(1);
-    EXPECT_NEAR(m.GetCurrentStateInfo(0).normalizedTime, 1.0f / 60.0f, 1e-5f) << "playing the current state restarts it";
+    EXPECT_NEAR(m.GetCurrentStateInfo(0).normalizedTime, 1.0f / 60.0f, 1e-5f)
+        << "playing the current state restarts it";
     EXPECT_TRUE(m.GetCurrentStateInfo(0).IsName("Base Layer.Pace"));
 }
 
