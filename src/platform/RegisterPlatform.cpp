@@ -3,6 +3,7 @@
 #include "platform/animation/AnimationTypes.h"
 #include "platform/engine/EngineTypes.h"
 #include "platform/engine/TypeRegistry.h"
+#include "platform/kit/KitTypes.h"
 
 namespace hw {
 
@@ -12,6 +13,7 @@ void RegisterPlatformTypes(TypeRegistry& registry) {
     done = true;
     RegisterEngineTypes(registry);
     RegisterAnimationTypes(registry);
+    RegisterKitTypes(registry);
 }
 
 }  // namespace hw
