@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -30,7 +31,8 @@ RunResult RunHollowick(const std::string& args) {
 }
 
 std::string TempDir(const std::string& name) {
-    const auto dir = std::filesystem::temp_directory_path() / ("hollowick-runner-" + name);
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("hollowick-runner-" + name + "-" + std::to_string(getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir.string();
@@ -42,7 +44,8 @@ TEST(Runner, HeadlessRunDumpsWorldTransforms) {
                                      "--data-dir '" + dir + "' --dump-state '" + dir + "/out.json'");
     ASSERT_EQ(r.status, 0) << r.output;
     std::ifstream in(dir + "/out.json");
-    const auto dump = nlohmann::json::parse(in);
+    const auto dump = nlohmann::json::parse(in, nullptr, false);
+    ASSERT_FALSE(dump.is_discarded()) << r.output;
     EXPECT_EQ(dump["frame"], 60);
     ASSERT_EQ(dump["objects"].size(), 3u);
     const auto& c = dump["objects"][2];
@@ -88,7 +91,8 @@ TEST(Runner, PreferencesSurviveARunAndReloadInTheNext) {
                      "' --dump-state '" + dir + "/out.json'");
     ASSERT_EQ(r.status, 0) << r.output;
     std::ifstream in(dir + "/out.json");
-    const auto dump = nlohmann::json::parse(in);
+    const auto dump = nlohmann::json::parse(in, nullptr, false);
+    ASSERT_FALSE(dump.is_discarded()) << r.output;
     EXPECT_EQ(dump["prefs"]["coins"], 500);
     EXPECT_TRUE(dump["prefs"]["coins"].is_number_integer());
     EXPECT_FLOAT_EQ(dump["prefs"]["Sound"].get<float>(), 0.5f);
