@@ -226,9 +226,9 @@ void PhysicsWorld::AddBody(RigidBody& body) {
     body.m_Proxy = {nullptr, &body, body.isKinematic ? ProxyKind::Kinematic : ProxyKind::Dynamic, false,
                     body.m_Applied.detectCollisions, body.m_SeenLayer};
     // Registered colliders below that now belong to this body move over to it.
-    std::vector<Collider*> below;
-    body.sceneObject().GetComponentsInChildren<Collider>(below);
-    for (Collider* c : below)
+    m_Scratch.clear();
+    body.sceneObject().GetComponentsInChildren<Collider>(m_Scratch);
+    for (Collider* c : m_Scratch)
         if (c->m_World == this && c->m_Body != &body && FindBodyFor(*c) == &body) {
             Unhome(*c);
             Home(*c);
@@ -242,7 +242,8 @@ void PhysicsWorld::RemoveBody(RigidBody& body) {
         m_World->removeRigidBody(body.m_Body.get());
         body.m_InBulletWorld = false;
     }
-    std::vector<Collider*> released;
+    std::vector<Collider*>& released = m_Scratch;
+    released.clear();
     for (const RigidBody::Part& part : body.m_Parts) released.push_back(part.collider);
     for (Collider* rider : body.m_Riders) released.push_back(rider);
     body.m_Parts.clear();
@@ -474,7 +475,10 @@ void PhysicsWorld::AfterStep(RigidBody& body, float dt) {
     Transform& t = body.transform();
     if (body.m_InBulletWorld) {
         const btTransform& placement = body.m_Body->getWorldTransform();
-        t.SetPositionAndRotation(FromBullet(placement.getOrigin()), FromBullet(placement.getRotation()));
+        const Vec3 position = FromBullet(placement.getOrigin());
+        const Quat rotation = FromBullet(placement.getRotation());
+        // A body at rest is not written back, so its colliders need no syncing either.
+        if (position != t.position() || rotation != t.rotation()) t.SetPositionAndRotation(position, rotation);
         body.velocity = FromBullet(body.m_Body->getLinearVelocity());
         body.angularVelocity = FromBullet(body.m_Body->getAngularVelocity());
     } else {

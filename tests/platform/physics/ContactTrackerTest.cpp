@@ -141,6 +141,29 @@ TEST(Contacts, TriggersReachTheBodysObjectAsWellAsTheColliders) {
     EXPECT_EQ(world.Find<Collider>("Carrier/Sensor").attachedRigidBody(), &world.Find<RigidBody>("Carrier"));
 }
 
+TEST(Contacts, EachPartOfABodysShapeEntersOnItsOwn) {
+    ContactRecorder::Register();
+    TestWorld world(R"({"format": 1, "objects": [
+        {"name": "Zone", "position": [3, 0, 0], "components": [{"type": "BoxCollider", "size": [2, 2, 2], "isTrigger": true},
+            {"type": "ContactRecorder", "label": "zone"}]},
+        {"name": "Cart", "components": [{"type": "RigidBody", "isKinematic": true}],
+         "children": [
+            {"name": "Left", "position": [-1, 0, 0], "components": [{"type": "BoxCollider", "size": [0.5, 0.5, 0.5]}]},
+            {"name": "Right", "position": [1, 0, 0], "components": [{"type": "BoxCollider", "size": [0.5, 0.5, 0.5]}]}]}]})");
+    auto& cart = world.Find<RigidBody>("Cart");
+    for (int i = 1; i <= 10; ++i) {
+        cart.MovePosition(Vec3(0.1f * static_cast<float>(i), 0.0f, 0.0f));  // Right reaches x = 2
+        Steps(world, 1);
+    }
+    EXPECT_EQ(ContactRecorder::Events(), Events{"zone enter Right"});
+    for (int i = 11; i <= 40; ++i) {
+        cart.MovePosition(Vec3(0.1f * static_cast<float>(i), 0.0f, 0.0f));  // Left inside, Right out
+        Steps(world, 1);
+    }
+    const Events expected = {"zone enter Right", "zone enter Left", "zone exit Right"};
+    EXPECT_EQ(ContactRecorder::Events(), expected);
+}
+
 TEST(Contacts, ACharacterCapsuleEntersTriggersItWalksInto) {
     ContactRecorder::Register();
     TestWorld world(R"({"format": 1, "objects": [

@@ -114,6 +114,10 @@ TEST(RigidBody, KinematicBodiesMoveWhereTheyArePutAndPushOthers) {
     EXPECT_GT(world.Object("Crate").transform().position().x, 1.5f) << "the crate was shoved along";
     Steps(world, 1);
     EXPECT_EQ(pusher.velocity, Vec3(0.0f)) << "at rest once no move is asked for";
+    pusher.MoveRotation(Euler(0.0f, 30.0f, 0.0f));
+    Steps(world, 1);
+    EXPECT_NEAR(world.Object("Pusher").transform().eulerAngles().y, 30.0f, 1e-3f);
+    EXPECT_NEAR(pusher.angularVelocity.y, 30.0f * kDeg2Rad * 60.0f, 1e-2f);
 }
 
 TEST(RigidBody, TransformWritesTeleportTheBody) {
