@@ -4,6 +4,7 @@
 #include <string>
 
 #include "PhysicsTestKit.h"
+#include "platform/engine/Probe.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/CharacterCapsule.h"
@@ -67,12 +68,20 @@ TEST(PhysicsWorld, EveryComponentLoadsItsFieldsFromContent) {
 }
 
 TEST(PhysicsWorld, OperationsAreReachableFromEventHooks) {
-    const TypeInfo* body = TypeRegistry::Global().Find("RigidBody");
-    const TypeInfo* box = TypeRegistry::Global().Find("BoxCollider");
-    ASSERT_TRUE(body && box);
-    for (const char* op : {"AddForce", "MovePosition", "SetKinematic", "SetVelocity", "SetDetectCollisions"})
-        EXPECT_TRUE(body->FindOperation(op)) << op;
-    for (const char* op : {"SetSize", "SetCenter", "SetTrigger", "SetEnabled"}) EXPECT_TRUE(box->FindOperation(op)) << op;
+    RegisterProbes();
+    TestWorld world(R"({"format": 1, "objects": [
+        {"id": "crate", "name": "Crate", "components": [{"type": "BoxCollider"}, {"type": "RigidBody"}]},
+        {"name": "Script", "components": [{"type": "HookHolder", "onFire": [
+            {"target": {"object": "crate", "component": "RigidBody"}, "operation": "SetKinematic", "args": [true]},
+            {"target": {"object": "crate", "component": "RigidBody"}, "operation": "AddForce",
+             "args": [[0, 0, 5], "VelocityChange"]},
+            {"target": {"object": "crate", "component": "BoxCollider"}, "operation": "SetSize", "args": [[4, 1, 1]]}]}]}]})");
+    ASSERT_TRUE(world.loaded());
+    world.Find<RigidBody>("Crate").useGravity = false;
+    world.Find<HookHolder>("Script").Fire();
+    EXPECT_TRUE(world.Find<RigidBody>("Crate").isKinematic);
+    EXPECT_EQ(world.Find<RigidBody>("Crate").velocity, Vec3(0.0f)) << "kinematic first, so the push is ignored";
+    EXPECT_EQ(Physics::OverlapSphere(Vec3(1.8f, 0.0f, 0.0f), 0.1f).size(), 1u) << "the box is 4 wide at once";
 }
 
 TEST(PhysicsWorld, NoStepRunsWhileTimeStandsStill) {
