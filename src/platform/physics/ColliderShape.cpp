@@ -1,7 +1,7 @@
 #include "platform/physics/ColliderShape.h"
 
-#include <btBulletCollisionCommon.h>
 #include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
+#include <btBulletCollisionCommon.h>
 
 #include <algorithm>
 
@@ -45,14 +45,16 @@ std::unique_ptr<btCollisionShape> BuildOwnedShape(const ColliderShape& shape, Ve
         }
         case ShapeType::Mesh:
             if (!shape.mesh) return nullptr;
-            return std::make_unique<btScaledBvhTriangleMeshShape>(&shape.mesh->bulletShape(), ToBullet(scale));
+            return std::make_unique<btScaledBvhTriangleMeshShape>(&shape.mesh->bulletShape(),
+                                                                  ToBullet(scale));
     }
     return nullptr;
 }
 
 }  // namespace
 
-btCollisionShape* BuildBulletShape(const ColliderShape& shape, Vec3 scale, std::unique_ptr<btCollisionShape>& owned) {
+btCollisionShape* BuildBulletShape(const ColliderShape& shape, Vec3 scale,
+                                   std::unique_ptr<btCollisionShape>& owned) {
     owned.reset();
     if (shape.type == ShapeType::Mesh && shape.mesh && scale == Vec3(1.0f)) return &shape.mesh->bulletShape();
     owned = BuildOwnedShape(shape, scale);

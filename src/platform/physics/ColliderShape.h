@@ -24,9 +24,9 @@ HW_ENUM_NAMES(CapsuleDirection, {"X", CapsuleDirection::X}, {"Y", CapsuleDirecti
 struct ColliderShape {
     ShapeType type = ShapeType::Box;
     Vec3 center{0.0f};
-    Vec3 size{1.0f};        // box: full size
-    float radius = 0.5f;    // sphere and capsule
-    float height = 2.0f;    // capsule: end to end, caps included
+    Vec3 size{1.0f};      // box: full size
+    float radius = 0.5f;  // sphere and capsule
+    float height = 2.0f;  // capsule: end to end, caps included
     CapsuleDirection direction = CapsuleDirection::Y;
     const CollisionMesh* mesh = nullptr;
 
@@ -37,6 +37,7 @@ struct ColliderShape {
 /// sphere takes the largest axis, a capsule's radius the largest of its two cross axes). A new shape
 /// goes to `owned`; a mesh at unit scale uses the mesh's own shared shape. Null for a mesh shape
 /// without a mesh.
-btCollisionShape* BuildBulletShape(const ColliderShape& shape, Vec3 scale, std::unique_ptr<btCollisionShape>& owned);
+btCollisionShape* BuildBulletShape(const ColliderShape& shape, Vec3 scale,
+                                   std::unique_ptr<btCollisionShape>& owned);
 
 }  // namespace hw

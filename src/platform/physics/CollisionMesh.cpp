@@ -22,8 +22,8 @@ bool ReadFlat(const Json& document, const char* key, std::size_t stride, std::ve
         return false;
     }
     if (it->size() % stride != 0) {
-        problem = std::string(key) + ": expected a multiple of " + std::to_string(stride) + " numbers, found " +
-                  std::to_string(it->size());
+        problem = std::string(key) + ": expected a multiple of " + std::to_string(stride) +
+                  " numbers, found " + std::to_string(it->size());
         return false;
     }
     out.clear();
@@ -101,8 +101,8 @@ std::shared_ptr<CollisionMesh> CollisionMesh::FromJson(const Json& document, std
     return mesh;
 }
 
-std::shared_ptr<CollisionMesh> CollisionMesh::LoadFile(const std::string& path, const std::string& displayName,
-                                                       std::string& problem) {
+std::shared_ptr<CollisionMesh> CollisionMesh::LoadFile(const std::string& path,
+                                                       const std::string& displayName, std::string& problem) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         problem = "cannot read mesh \"" + displayName + "\"";

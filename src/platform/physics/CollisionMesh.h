@@ -52,8 +52,8 @@ private:
 
 template <>
 struct AssetLoader<CollisionMesh> {
-    static std::shared_ptr<CollisionMesh> Load(const std::string& resolvedPath, const std::string& authoredPath,
-                                               std::string& problem) {
+    static std::shared_ptr<CollisionMesh> Load(const std::string& resolvedPath,
+                                               const std::string& authoredPath, std::string& problem) {
         return CollisionMesh::LoadFile(resolvedPath, authoredPath, problem);
     }
 };

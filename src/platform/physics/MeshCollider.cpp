@@ -14,6 +14,8 @@ void MeshCollider::SetMesh(std::shared_ptr<CollisionMesh> value) {
     ShapeChanged();
 }
 
-void MeshCollider::Describe(TypeBuilder<MeshCollider>& type) { type.Field("mesh", &MeshCollider::mesh); }
+void MeshCollider::Describe(TypeBuilder<MeshCollider>& type) {
+    type.Field("mesh", &MeshCollider::mesh);
+}
 
 }  // namespace hw

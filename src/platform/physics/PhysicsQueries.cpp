@@ -2,9 +2,9 @@
 // colliders count, and Bullet's single-object routines (or the exact tests of ShapeOverlap) test them.
 // Every buffer belongs to the caller; nothing here allocates.
 
-#include <btBulletDynamicsCommon.h>
 #include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+#include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
 #include <cmath>
@@ -43,7 +43,8 @@ Collider* PhysicsWorld::ColliderOf(const btCollisionObject& object, int childInd
 namespace {
 
 bool IsMesh(const btCollisionShape& shape) {
-    return shape.getShapeType() == SCALED_TRIANGLE_MESH_SHAPE_PROXYTYPE || shape.getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE;
+    return shape.getShapeType() == SCALED_TRIANGLE_MESH_SHAPE_PROXYTYPE ||
+           shape.getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE;
 }
 
 bool IsTriggerObject(const btCollisionObject& object) {
@@ -60,7 +61,8 @@ public:
         const btScalar length = direction.length();
         if (length > 0) direction /= length;
         for (int i = 0; i < 3; ++i) {
-            m_rayDirectionInverse[i] = direction[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / direction[i];
+            m_rayDirectionInverse[i] =
+                direction[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / direction[i];
             m_signs[i] = m_rayDirectionInverse[i] < 0;
         }
         m_lambda_max = length;
@@ -92,7 +94,8 @@ class HitSink {
 public:
     virtual ~HitSink() = default;
     Collider* current = nullptr;
-    virtual btScalar Report(btScalar fraction, const btVector3& point, const btVector3& normal, int triangle) = 0;
+    virtual btScalar Report(btScalar fraction, const btVector3& point, const btVector3& normal,
+                            int triangle) = 0;
     btScalar limit = 1;
 };
 
@@ -165,7 +168,8 @@ public:
     btVector3 from, to;
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool) override {
         // Convex shapes report world-space normals.
-        m_closestHitFraction = m_Sink.Report(r.m_hitFraction, from.lerp(to, r.m_hitFraction), r.m_hitNormalLocal, -1);
+        m_closestHitFraction =
+            m_Sink.Report(r.m_hitFraction, from.lerp(to, r.m_hitFraction), r.m_hitNormalLocal, -1);
         return m_closestHitFraction;
     }
 
@@ -209,7 +213,8 @@ void RayTestPart(const btTransform& from, const btTransform& to, const btCollisi
             const auto& scaled = static_cast<const btScaledBvhTriangleMeshShape&>(shape);
             mesh = scaled.getChildShape();
             scale = scaled.getLocalScaling();
-            if (std::abs(scale.x()) < 1e-6f || std::abs(scale.y()) < 1e-6f || std::abs(scale.z()) < 1e-6f) return;
+            if (std::abs(scale.x()) < 1e-6f || std::abs(scale.y()) < 1e-6f || std::abs(scale.z()) < 1e-6f)
+                return;
         } else {
             mesh = static_cast<const btBvhTriangleMeshShape*>(&shape);
         }
@@ -224,7 +229,8 @@ void RayTestPart(const btTransform& from, const btTransform& to, const btCollisi
     callback.from = from.getOrigin();
     callback.to = to.getOrigin();
     callback.m_closestHitFraction = sink.limit;
-    btCollisionWorld::rayTestSingle(from, to, const_cast<btCollisionObject*>(&object), &shape, placement, callback);
+    btCollisionWorld::rayTestSingle(from, to, const_cast<btCollisionObject*>(&object), &shape, placement,
+                                    callback);
 }
 
 /// Bullet's sweep results handed to a sink.
@@ -247,8 +253,8 @@ void SweepPart(const btConvexShape& cast, const btTransform& from, const btTrans
                HitSink& sink) {
     SweepToSink callback(sink);
     callback.m_closestHitFraction = sink.limit;
-    btCollisionWorld::objectQuerySingle(&cast, from, to, const_cast<btCollisionObject*>(&object), &shape, placement,
-                                        callback, 0);
+    btCollisionWorld::objectQuerySingle(&cast, from, to, const_cast<btCollisionObject*>(&object), &shape,
+                                        placement, callback, 0);
 }
 
 btTransform At(const btVector3& origin) {
@@ -281,8 +287,8 @@ float PhysicsWorld::Reach(Vec3 origin, float maxDistance) const {
     return std::min(maxDistance, Magnitude(far) + 1.0f);
 }
 
-bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance, std::uint32_t layerMask,
-                           TriggerInteraction triggers) {
+bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance,
+                           std::uint32_t layerMask, TriggerInteraction triggers) {
     QueryFilter filter;
     filter.layerMask = layerMask;
     filter.hitTriggers = HitsTriggers(triggers);
@@ -300,11 +306,12 @@ bool PhysicsWorld::RaycastWith(Vec3 origin, Vec3 direction, float maxDistance, c
     NearestHit sink;
     auto visit = [&](const btCollisionObject& object) {
         if (!filter.hitTriggers && IsTriggerObject(object)) return;
-        ForEachCollider(object, [&](Collider& c, const btCollisionShape& shape, const btTransform& placement) {
-            if (!filter.Accepts(c)) return;
-            sink.current = &c;
-            RayTestPart(fromT, toT, object, shape, placement, sink);
-        });
+        ForEachCollider(object,
+                        [&](Collider& c, const btCollisionShape& shape, const btTransform& placement) {
+                            if (!filter.Accepts(c)) return;
+                            sink.current = &c;
+                            RayTestPart(fromT, toT, object, shape, placement, sink);
+                        });
     };
     RayWalk walk(from, to, visit);
     m_Broadphase->rayTest(from, to, walk);
@@ -328,11 +335,12 @@ int PhysicsWorld::RaycastAll(Vec3 origin, Vec3 direction, std::span<RaycastHit> 
     HitList sink(hits, length);
     auto visit = [&](const btCollisionObject& object) {
         if (!filter.hitTriggers && IsTriggerObject(object)) return;
-        ForEachCollider(object, [&](Collider& c, const btCollisionShape& shape, const btTransform& placement) {
-            if (!filter.Accepts(c)) return;
-            sink.current = &c;
-            RayTestPart(fromT, toT, object, shape, placement, sink);
-        });
+        ForEachCollider(object,
+                        [&](Collider& c, const btCollisionShape& shape, const btTransform& placement) {
+                            if (!filter.Accepts(c)) return;
+                            sink.current = &c;
+                            RayTestPart(fromT, toT, object, shape, placement, sink);
+                        });
     };
     RayWalk walk(from, to, visit);
     m_Broadphase->rayTest(from, to, walk);
@@ -346,7 +354,8 @@ int PhysicsWorld::SphereCastAll(Vec3 origin, float radius, Vec3 direction, std::
     if (hits.empty() || !(radius > 0)) return 0;
     const Vec3 dir = Normalized(direction);
     // Without a direction (or a distance) the sweep reports only what the sphere overlaps where it is.
-    const float length = dir == Vec3(0.0f) || !(maxDistance > 0) ? 0.0f : std::max(Reach(origin, maxDistance), 0.0f);
+    const float length =
+        dir == Vec3(0.0f) || !(maxDistance > 0) ? 0.0f : std::max(Reach(origin, maxDistance), 0.0f);
     QueryFilter filter;
     filter.layerMask = layerMask;
     filter.hitTriggers = HitsTriggers(triggers);
@@ -357,25 +366,27 @@ int PhysicsWorld::SphereCastAll(Vec3 origin, float radius, Vec3 direction, std::
     HitList sink(hits, length);
     auto visit = [&](const btCollisionObject& object) {
         if (!filter.hitTriggers && IsTriggerObject(object)) return;
-        ForEachCollider(object, [&](Collider& c, const btCollisionShape& shape, const btTransform& placement) {
-            if (!filter.Accepts(c)) return;
-            sink.current = &c;
-            Vec3 nearest;
-            if (SphereOverlapsShape(origin, radius, shape, placement, &nearest)) {
-                sink.Add(0.0f, nearest, startNormal, -1);
-                return;
-            }
-            if (length > 0) SweepPart(sphere, fromT, toT, object, shape, placement, sink);
-        });
+        ForEachCollider(object,
+                        [&](Collider& c, const btCollisionShape& shape, const btTransform& placement) {
+                            if (!filter.Accepts(c)) return;
+                            sink.current = &c;
+                            Vec3 nearest;
+                            if (SphereOverlapsShape(origin, radius, shape, placement, &nearest)) {
+                                sink.Add(0.0f, nearest, startNormal, -1);
+                                return;
+                            }
+                            if (length > 0) SweepPart(sphere, fromT, toT, object, shape, placement, sink);
+                        });
     };
     RayWalk walk(from, to, visit);
-    m_Broadphase->rayTest(from, to, walk, btVector3(-radius, -radius, -radius), btVector3(radius, radius, radius));
+    m_Broadphase->rayTest(from, to, walk, btVector3(-radius, -radius, -radius),
+                          btVector3(radius, radius, radius));
     sink.Sort();
     return sink.count;
 }
 
-int PhysicsWorld::OverlapSphere(Vec3 center, float radius, std::span<Collider*> results, std::uint32_t layerMask,
-                                TriggerInteraction triggers) {
+int PhysicsWorld::OverlapSphere(Vec3 center, float radius, std::span<Collider*> results,
+                                std::uint32_t layerMask, TriggerInteraction triggers) {
     SyncTransforms();
     if (results.empty() || !(radius >= 0)) return 0;
     QueryFilter filter;
@@ -385,10 +396,12 @@ int PhysicsWorld::OverlapSphere(Vec3 center, float radius, std::span<Collider*> 
     const int capacity = static_cast<int>(results.size());
     auto visit = [&](const btCollisionObject& object) {
         if (count == capacity || (!filter.hitTriggers && IsTriggerObject(object))) return;
-        ForEachCollider(object, [&](Collider& c, const btCollisionShape& shape, const btTransform& placement) {
-            if (count < capacity && filter.Accepts(c) && SphereOverlapsShape(center, radius, shape, placement))
-                results[static_cast<std::size_t>(count++)] = &c;
-        });
+        ForEachCollider(object,
+                        [&](Collider& c, const btCollisionShape& shape, const btTransform& placement) {
+                            if (count < capacity && filter.Accepts(c) &&
+                                SphereOverlapsShape(center, radius, shape, placement))
+                                results[static_cast<std::size_t>(count++)] = &c;
+                        });
     };
     BoxWalk walk(visit);
     m_Broadphase->aabbTest(ToBullet(center - Vec3(radius)), ToBullet(center + Vec3(radius)), walk);
@@ -408,10 +421,12 @@ int PhysicsWorld::OverlapBox(Vec3 center, Vec3 halfExtents, Quat orientation, st
     const int capacity = static_cast<int>(results.size());
     auto visit = [&](const btCollisionObject& object) {
         if (count == capacity || (!filter.hitTriggers && IsTriggerObject(object))) return;
-        ForEachCollider(object, [&](Collider& c, const btCollisionShape& shape, const btTransform& placement) {
-            if (count < capacity && filter.Accepts(c) && BoxOverlapsShape(center, half, rotation, shape, placement))
-                results[static_cast<std::size_t>(count++)] = &c;
-        });
+        ForEachCollider(object,
+                        [&](Collider& c, const btCollisionShape& shape, const btTransform& placement) {
+                            if (count < capacity && filter.Accepts(c) &&
+                                BoxOverlapsShape(center, half, rotation, shape, placement))
+                                results[static_cast<std::size_t>(count++)] = &c;
+                        });
     };
     Vec3 reach(0.0f);
     reach += glm::abs(Rotate(rotation, Vec3Right())) * half.x;
@@ -434,11 +449,12 @@ bool PhysicsWorld::SweepShape(const btConvexShape& shape, const btTransform& fro
     NearestHit sink;
     auto visit = [&](const btCollisionObject& object) {
         if (!filter.hitTriggers && IsTriggerObject(object)) return;
-        ForEachCollider(object, [&](Collider& c, const btCollisionShape& target, const btTransform& placement) {
-            if (!filter.Accepts(c)) return;
-            sink.current = &c;
-            SweepPart(shape, from, to, object, target, placement, sink);
-        });
+        ForEachCollider(object,
+                        [&](Collider& c, const btCollisionShape& target, const btTransform& placement) {
+                            if (!filter.Accepts(c)) return;
+                            sink.current = &c;
+                            SweepPart(shape, from, to, object, target, placement, sink);
+                        });
     };
     RayWalk walk(from.getOrigin(), to.getOrigin(), visit);
     m_Broadphase->rayTest(from.getOrigin(), to.getOrigin(), walk, lo, hi);

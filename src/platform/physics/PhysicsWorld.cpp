@@ -33,7 +33,9 @@ bool PairWanted(const PhysicsProxy& a, const PhysicsProxy& b) {
     return a.kind == ProxyKind::Dynamic || b.kind == ProxyKind::Dynamic;
 }
 
-int LayerGroup(int layer) { return static_cast<int>(1u << static_cast<unsigned>(layer)); }
+int LayerGroup(int layer) {
+    return static_cast<int>(1u << static_cast<unsigned>(layer));
+}
 
 }  // namespace
 
@@ -61,8 +63,8 @@ PhysicsWorld::PhysicsWorld(Engine& engine) : m_Engine(engine), m_Contacts(*this)
     m_Dispatcher = std::make_unique<btCollisionDispatcher>(m_Configuration.get());
     m_Broadphase = std::make_unique<btDbvtBroadphase>();
     m_Solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-    m_World = std::make_unique<btDiscreteDynamicsWorld>(m_Dispatcher.get(), m_Broadphase.get(), m_Solver.get(),
-                                                        m_Configuration.get());
+    m_World = std::make_unique<btDiscreteDynamicsWorld>(m_Dispatcher.get(), m_Broadphase.get(),
+                                                        m_Solver.get(), m_Configuration.get());
     m_Filter = std::make_unique<Filter>();
     m_World->getPairCache()->setOverlapFilterCallback(m_Filter.get());
     // Objects that do not move are not re-bounded every step: the world updates their bounds itself
@@ -81,7 +83,9 @@ PhysicsWorld::~PhysicsWorld() {
     while (!m_Colliders.empty()) RemoveCollider(*m_Colliders.back());
 }
 
-PhysicsWorld& PhysicsWorld::Current() { return Engine::Current().GetSystem<PhysicsWorld>(); }
+PhysicsWorld& PhysicsWorld::Current() {
+    return Engine::Current().GetSystem<PhysicsWorld>();
+}
 
 void PhysicsWorld::SetGravity(Vec3 gravity) {
     m_Gravity = gravity;
@@ -89,7 +93,8 @@ void PhysicsWorld::SetGravity(Vec3 gravity) {
 }
 
 bool PhysicsWorld::HitsTriggers(TriggerInteraction triggers) const {
-    return triggers == TriggerInteraction::Collide || (triggers == TriggerInteraction::UseGlobal && queriesHitTriggers);
+    return triggers == TriggerInteraction::Collide ||
+           (triggers == TriggerInteraction::UseGlobal && queriesHitTriggers);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -175,7 +180,8 @@ void PhysicsWorld::CreateOwnObject(Collider& collider, RigidBody* body) {
     PhysicsProxy& proxy = collider.m_Proxy;
     proxy.collider = &collider;
     proxy.body = body;
-    proxy.kind = collider.m_UprightOwnObject ? ProxyKind::Capsule : (body ? ProxyKind::Kinematic : ProxyKind::Static);
+    proxy.kind =
+        collider.m_UprightOwnObject ? ProxyKind::Capsule : (body ? ProxyKind::Kinematic : ProxyKind::Static);
     proxy.trigger = collider.m_BuiltTrigger;
     proxy.detectCollisions = body ? body->m_Applied.detectCollisions : true;
     proxy.layer = collider.m_SeenLayer;
@@ -223,8 +229,12 @@ void PhysicsWorld::AddBody(RigidBody& body) {
     body.m_Applied = body.CurrentSettings();
     body.m_SeenChange = body.transform().changeCount();
     body.m_SeenLayer = body.sceneObject().layer();
-    body.m_Proxy = {nullptr, &body, body.isKinematic ? ProxyKind::Kinematic : ProxyKind::Dynamic, false,
-                    body.m_Applied.detectCollisions, body.m_SeenLayer};
+    body.m_Proxy = {nullptr,
+                    &body,
+                    body.isKinematic ? ProxyKind::Kinematic : ProxyKind::Dynamic,
+                    false,
+                    body.m_Applied.detectCollisions,
+                    body.m_SeenLayer};
     // Registered colliders below that now belong to this body move over to it.
     m_Scratch.clear();
     body.sceneObject().GetComponentsInChildren<Collider>(m_Scratch);
@@ -295,7 +305,8 @@ void PhysicsWorld::RebuildBody(RigidBody& body) {
         shape = body.m_Parts[0].collider->m_Shape;
     } else {
         compound = std::make_unique<btCompoundShape>(true, static_cast<int>(body.m_Parts.size()));
-        for (const RigidBody::Part& part : body.m_Parts) compound->addChildShape(part.local, part.collider->m_Shape);
+        for (const RigidBody::Part& part : body.m_Parts)
+            compound->addChildShape(part.local, part.collider->m_Shape);
         shape = compound.get();
     }
     const float mass = settings.isKinematic ? 0.0f : body.safeMass();
@@ -312,7 +323,8 @@ void PhysicsWorld::RebuildBody(RigidBody& body) {
     body.m_Compound = std::move(compound);
 
     btRigidBody& b = *body.m_Body;
-    int flags = b.getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
+    int flags = b.getCollisionFlags() &
+                ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
     if (settings.isKinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
     b.setCollisionFlags(flags);
     int bodyFlags = b.getFlags() & ~BT_DISABLE_WORLD_GRAVITY;
@@ -320,7 +332,8 @@ void PhysicsWorld::RebuildBody(RigidBody& body) {
     b.setFlags(bodyFlags);
     // Unity-style drag (v *= 1 - drag * dt) and Bullet damping (v *= (1 - d)^dt) agree for small steps
     // when d = 1 - e^-drag.
-    b.setDamping(1.0f - std::exp(-std::max(settings.drag, 0.0f)), 1.0f - std::exp(-std::max(settings.angularDrag, 0.0f)));
+    b.setDamping(1.0f - std::exp(-std::max(settings.drag, 0.0f)),
+                 1.0f - std::exp(-std::max(settings.angularDrag, 0.0f)));
     b.setFriction(kFriction);
     if (settings.collisionDetectionMode != CollisionDetectionMode::Discrete) {
         btVector3 center;
@@ -373,7 +386,8 @@ void PhysicsWorld::SyncCollider(Collider& collider) {
     collider.m_SeenChange = change;
     // A reparent may have carried the collider under another body, or out from under its own.
     RigidBody* body = collider.m_Body;
-    const bool stillUnder = body ? collider.transform().IsChildOf(body->transform()) : FindBodyFor(collider) == nullptr;
+    const bool stillUnder =
+        body ? collider.transform().IsChildOf(body->transform()) : FindBodyFor(collider) == nullptr;
     if (!stillUnder || collider.ShapeOutOfDate()) {
         RefreshCollider(collider);
         return;
@@ -458,7 +472,8 @@ void PhysicsWorld::BeforeStep(RigidBody& body, float dt) {
         body.velocity += (body.m_Force / mass + body.m_Acceleration) * dt;
         Vec3 angularAcceleration = body.m_AngularAcceleration;
         if (body.m_InBulletWorld)
-            angularAcceleration += FromBullet(body.m_Body->getInvInertiaTensorWorld() * ToBullet(body.m_Torque));
+            angularAcceleration +=
+                FromBullet(body.m_Body->getInvInertiaTensorWorld() * ToBullet(body.m_Torque));
         else
             angularAcceleration += body.m_Torque / mass;
         body.angularVelocity += angularAcceleration * dt;
@@ -478,7 +493,8 @@ void PhysicsWorld::AfterStep(RigidBody& body, float dt) {
         const Vec3 position = FromBullet(placement.getOrigin());
         const Quat rotation = FromBullet(placement.getRotation());
         // A body at rest is not written back, so its colliders need no syncing either.
-        if (position != t.position() || rotation != t.rotation()) t.SetPositionAndRotation(position, rotation);
+        if (position != t.position() || rotation != t.rotation())
+            t.SetPositionAndRotation(position, rotation);
         body.velocity = FromBullet(body.m_Body->getLinearVelocity());
         body.angularVelocity = FromBullet(body.m_Body->getAngularVelocity());
     } else {

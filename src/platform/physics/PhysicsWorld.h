@@ -69,18 +69,19 @@ public:
                  TriggerInteraction triggers);
     int RaycastAll(Vec3 origin, Vec3 direction, std::span<RaycastHit> hits, float maxDistance,
                    std::uint32_t layerMask, TriggerInteraction triggers);
-    int SphereCastAll(Vec3 origin, float radius, Vec3 direction, std::span<RaycastHit> hits, float maxDistance,
-                      std::uint32_t layerMask, TriggerInteraction triggers);
+    int SphereCastAll(Vec3 origin, float radius, Vec3 direction, std::span<RaycastHit> hits,
+                      float maxDistance, std::uint32_t layerMask, TriggerInteraction triggers);
     int OverlapSphere(Vec3 center, float radius, std::span<Collider*> results, std::uint32_t layerMask,
                       TriggerInteraction triggers);
     int OverlapBox(Vec3 center, Vec3 halfExtents, Quat orientation, std::span<Collider*> results,
                    std::uint32_t layerMask, TriggerInteraction triggers);
     /// The nearest hit along a ray among the colliders `filter` accepts.
-    bool RaycastWith(Vec3 origin, Vec3 direction, float maxDistance, const QueryFilter& filter, RaycastHit& hit);
+    bool RaycastWith(Vec3 origin, Vec3 direction, float maxDistance, const QueryFilter& filter,
+                     RaycastHit& hit);
     /// The nearest hit of `shape` moved from `from` by `motion` (start overlaps count only when the
     /// motion goes deeper, so a shape can always move out of what it overlaps).
-    bool SweepShape(const btConvexShape& shape, const btTransform& from, Vec3 motion, const QueryFilter& filter,
-                    RaycastHit& hit);
+    bool SweepShape(const btConvexShape& shape, const btTransform& from, Vec3 motion,
+                    const QueryFilter& filter, RaycastHit& hit);
 
     /// The Bullet world itself, for benchmarks and tools that compare against Bullet directly.
     btDiscreteDynamicsWorld& bulletWorld() { return *m_World; }

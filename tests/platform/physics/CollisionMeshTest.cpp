@@ -41,7 +41,8 @@ TEST(CollisionMesh, NamesWhatIsWrongWithABrokenDocument) {
         {"[]", "expected a mesh object"},
         {R"({"format": 2, )" + three + R"(, "indices": [0, 1, 2]})", "format: only format 1 is known"},
         {R"({"indices": [0, 1, 2]})", "positions: missing"},
-        {R"({"positions": [0, 0, 0, 1], "indices": [0, 1, 2]})", "positions: expected a multiple of 3 numbers, found 4"},
+        {R"({"positions": [0, 0, 0, 1], "indices": [0, 1, 2]})",
+         "positions: expected a multiple of 3 numbers, found 4"},
         {R"({"positions": [0, "1", 0], "indices": [0, 0, 0]})", "positions[1]: expected a finite number"},
         {"{" + three + R"(, "indices": []})", "indices: the mesh has no triangles"},
         {"{" + three + R"(, "indices": [0, 1, 3]})", "indices[2]: no vertex 3 (the mesh has 3 vertices)"},
@@ -76,7 +77,8 @@ TEST(CollisionMesh, AScenesBrokenMeshStopsTheLoadWithTheFieldNamed) {
 }
 
 TEST(CollisionMesh, AMeshColliderWithoutAMeshIsNotInTheWorld) {
-    TestWorld world(R"({"format": 1, "objects": [{"name": "Patch", "components": [{"type": "MeshCollider"}]}]})");
+    TestWorld world(
+        R"({"format": 1, "objects": [{"name": "Patch", "components": [{"type": "MeshCollider"}]}]})");
     ASSERT_TRUE(world.loaded());
     world.Step(2);
     EXPECT_FALSE(world.Find<MeshCollider>("Patch").bounds().extents != Vec3(0.0f));

@@ -15,7 +15,8 @@ namespace {
 using Events = std::vector<std::string>;
 
 // A trigger cube "Zone" at the origin and a sphere "Mover" on a kinematic body, both recording.
-std::string ZoneAndMover(Vec3 moverAt, const std::string& zoneExtra = "", const std::string& moverExtra = "") {
+std::string ZoneAndMover(Vec3 moverAt, const std::string& zoneExtra = "",
+                         const std::string& moverExtra = "") {
     return R"({"format": 1, "objects": [
         {"name": "Zone", "components": [{"type": "BoxCollider", "size": [2, 2, 2], "isTrigger": true},
             {"type": "ContactRecorder", "label": "zone")" +
@@ -55,13 +56,21 @@ TEST(Contacts, LeavingTheWorldEndsOverlapsAtOnce) {
         bool untilEndOfFrame;
     };
     const Case cases[] = {
-        {"disabling the body's collider", [](TestWorld& w) { w.Find<Collider>("Mover").SetEnabled(false); },
-         {"zone exit Mover", "mover exit Zone"}, false},
-        {"deactivating the body's object", [](TestWorld& w) { w.Object("Mover").SetActive(false); },
-         {"zone exit Mover"}, false},
-        {"disabling the trigger", [](TestWorld& w) { w.Find<Collider>("Zone").SetEnabled(false); },
-         {"zone exit Mover", "mover exit Zone"}, false},
-        {"destroying the body's object", [](TestWorld& w) { Destroy(w.Object("Mover")); }, {"zone exit Mover"},
+        {"disabling the body's collider",
+         [](TestWorld& w) { w.Find<Collider>("Mover").SetEnabled(false); },
+         {"zone exit Mover", "mover exit Zone"},
+         false},
+        {"deactivating the body's object",
+         [](TestWorld& w) { w.Object("Mover").SetActive(false); },
+         {"zone exit Mover"},
+         false},
+        {"disabling the trigger",
+         [](TestWorld& w) { w.Find<Collider>("Zone").SetEnabled(false); },
+         {"zone exit Mover", "mover exit Zone"},
+         false},
+        {"destroying the body's object",
+         [](TestWorld& w) { Destroy(w.Object("Mover")); },
+         {"zone exit Mover"},
          true},
     };
     for (const Case& c : cases) {
@@ -71,7 +80,8 @@ TEST(Contacts, LeavingTheWorldEndsOverlapsAtOnce) {
         ASSERT_EQ(ContactRecorder::Events(), kEntered) << c.name;
         c.leave(world);
         if (c.untilEndOfFrame) {
-            EXPECT_EQ(ContactRecorder::Events(), kEntered) << c.name << ": the object lives until the frame ends";
+            EXPECT_EQ(ContactRecorder::Events(), kEntered)
+                << c.name << ": the object lives until the frame ends";
             Steps(world, 1);
         }
         Events expected = kEntered;
@@ -104,14 +114,18 @@ TEST(Contacts, ATriggerPairNeedsABodyOrACapsuleOnOneSide) {
     const std::string box = R"({"name": "Box", "position": [5, 0, 0], "components": [
         {"type": "BoxCollider"}, {"type": "ContactRecorder", "label": "box"}]})";
     const Case cases[] = {
-        {"a static trigger and a static box", R"({"format": 1, "objects": [
+        {"a static trigger and a static box",
+         R"({"format": 1, "objects": [
             {"name": "Zone", "components": [{"type": "BoxCollider", "size": [2, 2, 2], "isTrigger": true},
-                {"type": "ContactRecorder", "label": "zone"}]}, )" + box + "]}",
+                {"type": "ContactRecorder", "label": "zone"}]}, )" +
+             box + "]}",
          false},
-        {"a trigger riding on a kinematic body", R"({"format": 1, "objects": [
+        {"a trigger riding on a kinematic body",
+         R"({"format": 1, "objects": [
             {"name": "Zone", "components": [{"type": "RigidBody", "isKinematic": true},
                 {"type": "BoxCollider", "size": [2, 2, 2], "isTrigger": true},
-                {"type": "ContactRecorder", "label": "zone"}]}, )" + box + "]}",
+                {"type": "ContactRecorder", "label": "zone"}]}, )" +
+             box + "]}",
          true},
     };
     for (const Case& c : cases) {
@@ -187,7 +201,8 @@ TEST(Contacts, HooksMayChangeTheWorldAndFailWithoutStoppingDelivery) {
         Events expected;
     };
     const Case cases[] = {
-        {"disabling the other collider inside the enter hook", R"(, "disableOtherOnEnter": true)",
+        {"disabling the other collider inside the enter hook",
+         R"(, "disableOtherOnEnter": true)",
          {"zone enter Mover", "mover enter Zone", "zone exit Mover", "mover exit Zone"}},
         {"a hook that throws", R"(, "throwOnEnter": true)", {"zone enter Mover", "mover enter Zone"}},
     };
@@ -219,7 +234,8 @@ TEST(Contacts, NoneBetweenLayersThatDoNotCollideOrWhileDetectionIsOff) {
         TestWorld world(ZoneAndMover(Vec3(0.5f, 0.0f, 0.0f), "", c.moverExtra));
         world.Object("Zone").SetLayer(Layers::NameToLayer("Checkpoint"));
         world.Object("Mover").SetLayer(Layers::NameToLayer("Player"));
-        if (c.ignoreLayers) Layers::SetCollide(Layers::NameToLayer("Checkpoint"), Layers::NameToLayer("Player"), false);
+        if (c.ignoreLayers)
+            Layers::SetCollide(Layers::NameToLayer("Checkpoint"), Layers::NameToLayer("Player"), false);
         Steps(world, 3);
         EXPECT_TRUE(ContactRecorder::Events().empty()) << c.name;
         // Switching detection (or the layers) back on lets the overlap begin at the next step.

@@ -31,7 +31,8 @@ TEST(PhysicsWorld, TakesGravityAndTheStepFromTheProjectSettings) {
     EXPECT_NEAR(world.Find<RigidBody>("Ball").velocity.y, -2.0f * 0.5f, 1e-4f) << "ten steps of 0.05 s";
     Physics::SetGravity(Vec3(1.0f, 0.0f, 0.0f));
     world.Step(10, 0.05f);
-    EXPECT_NEAR(world.Find<RigidBody>("Ball").velocity.x, 0.5f, 1e-4f) << "a changed gravity acts on bodies already falling";
+    EXPECT_NEAR(world.Find<RigidBody>("Ball").velocity.x, 0.5f, 1e-4f)
+        << "a changed gravity acts on bodies already falling";
 }
 
 TEST(PhysicsWorld, EveryComponentLoadsItsFieldsFromContent) {
@@ -80,7 +81,8 @@ TEST(PhysicsWorld, OperationsAreReachableFromEventHooks) {
     world.Find<RigidBody>("Crate").useGravity = false;
     world.Find<HookHolder>("Script").Fire();
     EXPECT_TRUE(world.Find<RigidBody>("Crate").isKinematic);
-    EXPECT_EQ(world.Find<RigidBody>("Crate").velocity, Vec3(0.0f)) << "kinematic first, so the push is ignored";
+    EXPECT_EQ(world.Find<RigidBody>("Crate").velocity, Vec3(0.0f))
+        << "kinematic first, so the push is ignored";
     EXPECT_EQ(Physics::OverlapSphere(Vec3(1.8f, 0.0f, 0.0f), 0.1f).size(), 1u) << "the box is 4 wide at once";
 }
 
