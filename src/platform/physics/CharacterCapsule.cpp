@@ -191,7 +191,7 @@ bool CharacterCapsule::SettleDown(Vec3& position, float distance, bool& steepGro
             continue;
         }
         touched = true;
-        steepGround = SurfaceUpness(hit, position) < walkable;
+        steepGround = SurfaceNormalY(hit, position) < walkable;
         if (!steepGround) break;
         touchedSteep = true;
         // Too steep to stand on: slide down along it.
@@ -203,7 +203,7 @@ bool CharacterCapsule::SettleDown(Vec3& position, float distance, bool& steepGro
     return touched;
 }
 
-float CharacterCapsule::SurfaceUpness(const RaycastHit& contact, Vec3 capsuleCenter) const {
+float CharacterCapsule::SurfaceNormalY(const RaycastHit& contact, Vec3 capsuleCenter) const {
     Vec3 outward(contact.point.x - capsuleCenter.x, 0.0f, contact.point.z - capsuleCenter.z);
     outward = Normalized(outward);
     const Vec3 origin = contact.point + outward * 0.02f + Vec3(0.0f, 0.05f, 0.0f);

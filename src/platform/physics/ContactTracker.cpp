@@ -39,7 +39,8 @@ void ContactTracker::Collect(btDispatcher& dispatcher) {
         const btManifoldPoint& first = manifold->getContactPoint(0);
         Collider* c0 = PhysicsWorld::ColliderOf(*manifold->getBody0(), first.m_index0);
         Collider* c1 = PhysicsWorld::ColliderOf(*manifold->getBody1(), first.m_index1);
-        if (!c0 || !c1 || c0 == c1) continue;
+        // A collider destroyed during this frame's steps starts nothing new; its overlaps end now.
+        if (!c0 || !c1 || c0 == c1 || c0->destroyed() || c1->destroyed()) continue;
         if (!Layers::Collide(c0->sceneObject().layer(), c1->sceneObject().layer())) continue;
         const bool swap = c1->m_Serial < c0->m_Serial;
         Pair pair;

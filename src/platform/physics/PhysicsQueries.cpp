@@ -378,9 +378,14 @@ int PhysicsWorld::SphereCastAll(Vec3 origin, float radius, Vec3 direction, std::
                             if (length > 0) SweepPart(sphere, fromT, toT, object, shape, placement, sink);
                         });
     };
-    RayWalk walk(from, to, visit);
-    m_Broadphase->rayTest(from, to, walk, btVector3(-radius, -radius, -radius),
-                          btVector3(radius, radius, radius));
+    const btVector3 reach(radius, radius, radius);
+    if (length > 0) {
+        RayWalk walk(from, to, visit);
+        m_Broadphase->rayTest(from, to, walk, -reach, reach);
+    } else {
+        BoxWalk walk(visit);
+        m_Broadphase->aabbTest(from - reach, from + reach, walk);
+    }
     sink.Sort();
     return sink.count;
 }

@@ -113,8 +113,10 @@ void PhysicsWorld::AddCollider(Collider& collider) {
 
 void PhysicsWorld::RemoveCollider(Collider& collider) {
     if (collider.m_World != this) return;
-    Unhome(collider);
+    // The exits are queued while the collider still knows its body (whose object hears them too), and
+    // delivered once it is out of the world, so hooks that query no longer see it.
     m_Contacts.ColliderLeft(collider);
+    Unhome(collider);
     Collider* last = m_Colliders.back();
     m_Colliders[collider.m_WorldIndex] = last;
     last->m_WorldIndex = collider.m_WorldIndex;

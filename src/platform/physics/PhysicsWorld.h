@@ -95,9 +95,6 @@ public:
     void RefreshCollider(Collider& collider);
     void AddBody(RigidBody& body);
     void RemoveBody(RigidBody& body);
-    /// Rebuilds a registered body's shape and Bullet body (parts or settings changed).
-    void RebuildBody(RigidBody& body);
-    void RefreshBodyContacts(RigidBody& body);
 
 private:
     friend class ContactTracker;
@@ -113,6 +110,8 @@ private:
     void PlaceOwnObject(Collider& collider);
     /// Puts a Bullet object back into the broadphase so its pairs are filtered afresh.
     void Reinsert(btCollisionObject& object);
+    /// Rebuilds a registered body's shape and Bullet body (its parts or settings changed).
+    void RebuildBody(RigidBody& body);
 
     /// Calls `visit(Collider&, const btCollisionShape&, const btTransform& placement)` for each collider a
     /// Bullet object carries: the collider itself, or every part of a body's shape.

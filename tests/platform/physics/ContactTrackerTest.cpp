@@ -150,9 +150,12 @@ TEST(Contacts, TriggersReachTheBodysObjectAsWellAsTheColliders) {
         {"name": "Crate", "position": [0, 0, 1.5], "components": [{"type": "BoxCollider"},
             {"type": "ContactRecorder", "label": "crate"}]}]})");
     Steps(world, 1);
-    const Events expected = {"sensor enter Crate", "carrier enter Crate", "crate enter Sensor"};
+    Events expected = {"sensor enter Crate", "carrier enter Crate", "crate enter Sensor"};
     EXPECT_EQ(ContactRecorder::Events(), expected);
     EXPECT_EQ(world.Find<Collider>("Carrier/Sensor").attachedRigidBody(), &world.Find<RigidBody>("Carrier"));
+    world.Find<Collider>("Carrier/Sensor").SetEnabled(false);
+    expected.insert(expected.end(), {"sensor exit Crate", "carrier exit Crate", "crate exit Sensor"});
+    EXPECT_EQ(ContactRecorder::Events(), expected) << "the body's object hears the exit too";
 }
 
 TEST(Contacts, EachPartOfABodysShapeEntersOnItsOwn) {
