@@ -290,8 +290,10 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
+            // With repetitions, the mean stands for the benchmark.
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "mean") continue;
             const auto it = run.counters.find("items_per_second");
-            if (it != run.counters.end()) m_Rates[run.benchmark_name()] = it->second.value;
+            if (it != run.counters.end()) m_Rates[run.run_name.function_name] = it->second.value;
         }
     }
     void PrintRatios() const {
