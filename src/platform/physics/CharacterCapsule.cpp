@@ -7,6 +7,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Layers.h"
+#include "platform/engine/Log.h"
 #include "platform/physics/BulletMath.h"
 #include "platform/physics/PhysicsWorld.h"
 
@@ -79,6 +80,13 @@ QueryFilter CharacterCapsule::MoveFilter() const {
 }
 
 CollisionFlags CharacterCapsule::Move(Vec3 motion) {
+    if (!std::isfinite(motion.x + motion.y + motion.z)) {
+        if (!m_WarnedNonFinite)
+            Log::Warning("CharacterCapsule on " + sceneObject().path() +
+                         ": Move with a motion that is not finite is ignored");
+        m_WarnedNonFinite = true;
+        motion = Vec3(0.0f);
+    }
     if (!m_World || !m_Object) {
         m_Flags = CollisionFlags::None;
         m_Velocity = Vec3(0.0f);

@@ -75,6 +75,7 @@ private:
 
     CollisionFlags m_Flags = CollisionFlags::None;
     Vec3 m_Velocity{0.0f};
+    bool m_WarnedNonFinite = false;
 };
 
 }  // namespace hw

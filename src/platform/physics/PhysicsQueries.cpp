@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/engine/Log.h"
 #include "platform/physics/BulletMath.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -266,6 +267,17 @@ btTransform At(const btVector3& origin) {
 
 }  // namespace
 
+bool PhysicsWorld::Finite(const char* query, Vec3 a, Vec3 b) {
+    // One sum is NaN or infinite as soon as any part is.
+    if (std::isfinite(a.x + a.y + a.z + b.x + b.y + b.z)) return true;
+    if (!m_WarnedNonFinite) {
+        m_WarnedNonFinite = true;
+        Log::Warning(std::string("Physics.") + query +
+                     ": a position, direction or size is not finite; nothing is found");
+    }
+    return false;
+}
+
 float PhysicsWorld::Reach(Vec3 origin, float maxDistance) const {
     if (!(maxDistance > 0)) return 0;
     const auto& broadphase = static_cast<const btDbvtBroadphase&>(*m_Broadphase);
@@ -297,6 +309,7 @@ bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float m
 
 bool PhysicsWorld::RaycastWith(Vec3 origin, Vec3 direction, float maxDistance, const QueryFilter& filter,
                                RaycastHit& hit) {
+    if (!Finite("Raycast", origin, direction)) return false;
     SyncTransforms();
     const Vec3 dir = Normalized(direction);
     const float length = dir == Vec3(0.0f) ? 0.0f : Reach(origin, maxDistance);
@@ -323,6 +336,7 @@ bool PhysicsWorld::RaycastWith(Vec3 origin, Vec3 direction, float maxDistance, c
 
 int PhysicsWorld::RaycastAll(Vec3 origin, Vec3 direction, std::span<RaycastHit> hits, float maxDistance,
                              std::uint32_t layerMask, TriggerInteraction triggers) {
+    if (!Finite("RaycastAll", origin, direction)) return 0;
     SyncTransforms();
     const Vec3 dir = Normalized(direction);
     const float length = dir == Vec3(0.0f) ? 0.0f : Reach(origin, maxDistance);
@@ -350,6 +364,7 @@ int PhysicsWorld::RaycastAll(Vec3 origin, Vec3 direction, std::span<RaycastHit> 
 
 int PhysicsWorld::SphereCastAll(Vec3 origin, float radius, Vec3 direction, std::span<RaycastHit> hits,
                                 float maxDistance, std::uint32_t layerMask, TriggerInteraction triggers) {
+    if (!Finite("SphereCastAll", origin, direction + Vec3(radius))) return 0;
     SyncTransforms();
     if (hits.empty() || !(radius > 0)) return 0;
     const Vec3 dir = Normalized(direction);
@@ -392,6 +407,7 @@ int PhysicsWorld::SphereCastAll(Vec3 origin, float radius, Vec3 direction, std::
 
 int PhysicsWorld::OverlapSphere(Vec3 center, float radius, std::span<Collider*> results,
                                 std::uint32_t layerMask, TriggerInteraction triggers) {
+    if (!Finite("OverlapSphere", center, Vec3(radius))) return 0;
     SyncTransforms();
     if (results.empty() || !(radius >= 0)) return 0;
     QueryFilter filter;
@@ -415,6 +431,9 @@ int PhysicsWorld::OverlapSphere(Vec3 center, float radius, std::span<Collider*> 
 
 int PhysicsWorld::OverlapBox(Vec3 center, Vec3 halfExtents, Quat orientation, std::span<Collider*> results,
                              std::uint32_t layerMask, TriggerInteraction triggers) {
+    if (!Finite("OverlapBox", center,
+                halfExtents + Vec3(orientation.x + orientation.y + orientation.z + orientation.w)))
+        return 0;
     SyncTransforms();
     if (results.empty()) return 0;
     const Vec3 half = glm::abs(halfExtents);
@@ -444,6 +463,7 @@ int PhysicsWorld::OverlapBox(Vec3 center, Vec3 halfExtents, Quat orientation, st
 
 bool PhysicsWorld::SweepShape(const btConvexShape& shape, const btTransform& from, Vec3 motion,
                               const QueryFilter& filter, RaycastHit& hit) {
+    if (!Finite("SweepShape", FromBullet(from.getOrigin()), motion)) return false;
     SyncTransforms();
     const float length = Magnitude(motion);
     if (!(length > 0)) return false;

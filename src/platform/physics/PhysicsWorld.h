@@ -128,6 +128,8 @@ private:
     /// Clamps an unbounded query to the extent of the world so hits keep their precision.
     float Reach(Vec3 origin, float maxDistance) const;
     bool HitsTriggers(TriggerInteraction triggers) const;
+    /// False (with one warning per world) when a query's vectors are not finite: it then finds nothing.
+    bool Finite(const char* query, Vec3 a, Vec3 b);
 
     Engine& m_Engine;
     std::unique_ptr<btCollisionConfiguration> m_Configuration;
@@ -144,6 +146,7 @@ private:
     std::vector<Collider*> m_Scratch;
     std::uint64_t m_NextSerial = 1;
     std::uint64_t m_SyncedChange = 0;  // the global transform change count last synced
+    bool m_WarnedNonFinite = false;
 };
 
 }  // namespace hw

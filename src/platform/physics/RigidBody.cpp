@@ -2,6 +2,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <cmath>
 #include <vector>
 
 #include "platform/engine/Engine.h"
@@ -99,8 +100,18 @@ btTransform RigidBody::PartPlacement(const Collider& collider) const {
     return ToBullet(TransformPoint(relative, collider.shape().center), Normalize(rotation));
 }
 
+bool RigidBody::Finite(const char* operation, Vec3 v) {
+    if (std::isfinite(v.x + v.y + v.z)) return true;
+    if (!m_WarnedNonFinite) {
+        m_WarnedNonFinite = true;
+        Log::Warning("RigidBody on " + sceneObject().path() + ": " + operation +
+                     " with a value that is not finite is ignored");
+    }
+    return false;
+}
+
 void RigidBody::AddForce(Vec3 force, ForceMode mode) {
-    if (isKinematic) return;
+    if (isKinematic || !Finite("AddForce", force)) return;
     switch (mode) {
         case ForceMode::Force:
             m_Force += force;
@@ -122,7 +133,7 @@ void RigidBody::AddRelativeForce(Vec3 force, ForceMode mode) {
 }
 
 void RigidBody::AddTorque(Vec3 torque, ForceMode mode) {
-    if (isKinematic) return;
+    if (isKinematic || !Finite("AddTorque", torque)) return;
     switch (mode) {
         case ForceMode::Force:
             m_Torque += torque;
@@ -147,11 +158,13 @@ void RigidBody::AddRelativeTorque(Vec3 torque, ForceMode mode) {
 }
 
 void RigidBody::MovePosition(Vec3 target) {
+    if (!Finite("MovePosition", target)) return;
     m_HasMoveTarget = true;
     m_MoveTarget = target;
 }
 
 void RigidBody::MoveRotation(Quat target) {
+    if (!Finite("MoveRotation", Vec3(target.x, target.y, target.z + target.w))) return;
     m_HasTurnTarget = true;
     m_TurnTarget = target;
 }

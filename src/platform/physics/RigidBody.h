@@ -121,6 +121,8 @@ private:
     };
 
     Settings CurrentSettings() const;
+    /// False (with one warning per body) when `v` is not finite, so a bad value never reaches Bullet.
+    bool Finite(const char* operation, Vec3 v);
     float safeMass() const;
     /// The body's frame in the world: its object's position and rotation (no scale).
     btTransform Placement() const;
@@ -146,6 +148,7 @@ private:
     Vec3 m_MoveTarget{0.0f};
     bool m_HasTurnTarget = false;
     Quat m_TurnTarget = QuatIdentity();
+    bool m_WarnedNonFinite = false;
 };
 
 }  // namespace hw

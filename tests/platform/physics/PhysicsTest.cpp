@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <string>
 
 #include "PhysicsTestKit.h"
@@ -192,6 +193,24 @@ TEST(Raycast, SeesTransformAndEnableChangesAtOnce) {
     near.transform().SetLocalScale(Vec3(1.0f, 1.0f, 3.0f));
     ASSERT_TRUE(Physics::Raycast(Vec3(0.0f), Vec3Forward(), hit));
     EXPECT_NEAR(hit.distance, 0.5f, 1e-4f) << "back, and scaled";
+}
+
+TEST(Queries, NonFiniteArgumentsFindNothingAndWarnOnce) {
+    TestWorld world(NearAndFar());
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    std::array<RaycastHit, 4> hits;
+    std::array<Collider*, 4> found{};
+    EXPECT_FALSE(Physics::Raycast(Vec3(0.0f, nan, 0.0f), Vec3Forward()));
+    EXPECT_FALSE(Physics::Raycast(Vec3(0.0f), Vec3(kInfinity, 0.0f, 1.0f)));
+    EXPECT_EQ(Physics::RaycastAll(Vec3(0.0f), Vec3(nan), hits), 0);
+    EXPECT_EQ(Physics::SphereCastAll(Vec3(0.0f), nan, Vec3Forward(), hits), 0);
+    EXPECT_EQ(Physics::OverlapSphere(Vec3(0.0f, 0.0f, 5.0f), kInfinity, found), 0);
+    EXPECT_EQ(Physics::OverlapBox(Vec3(0.0f, 0.0f, 5.0f), Vec3(1.0f), MakeQuat(nan, 0, 0, 1), found), 0);
+    EXPECT_EQ(
+        world.log().Count("Physics.Raycast: a position, direction or size is not finite; nothing is found"),
+        1u)
+        << "one warning, not one per call";
+    EXPECT_TRUE(Physics::Raycast(Vec3(0.0f), Vec3Forward(), 20.0f)) << "finite queries still work";
 }
 
 TEST(Raycast, ABodysPartReportsItsOwnObjectAndTheBody) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <limits>
 #include <string>
 
 #include "PhysicsTestKit.h"
@@ -84,6 +85,27 @@ TEST(PhysicsWorld, OperationsAreReachableFromEventHooks) {
     EXPECT_EQ(world.Find<RigidBody>("Crate").velocity, Vec3(0.0f))
         << "kinematic first, so the push is ignored";
     EXPECT_EQ(Physics::OverlapSphere(Vec3(1.8f, 0.0f, 0.0f), 0.1f).size(), 1u) << "the box is 4 wide at once";
+}
+
+TEST(PhysicsWorld, NonFiniteForcesAndMovesAreIgnoredWithAWarning) {
+    TestWorld world(R"({"format": 1, "objects": [
+        {"name": "Ball", "components": [{"type": "SphereCollider"}, {"type": "RigidBody", "useGravity": false}]},
+        {"name": "Hero", "position": [5, 0, 0], "components": [{"type": "CharacterCapsule"}]}]})");
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    auto& body = world.Find<RigidBody>("Ball");
+    body.AddForce(Vec3(nan, 0.0f, 0.0f), ForceMode::Impulse);
+    body.AddTorque(Vec3(0.0f, kInfinity, 0.0f));
+    body.MovePosition(Vec3(nan));
+    world.Find<CharacterCapsule>("Hero").Move(Vec3(0.0f, nan, 0.0f));
+    Steps(world, 2);
+    EXPECT_EQ(world.Object("Ball").transform().position(), Vec3(0.0f));
+    EXPECT_EQ(body.velocity, Vec3(0.0f));
+    EXPECT_EQ(world.Object("Hero").transform().position(), Vec3(5.0f, 0.0f, 0.0f));
+    EXPECT_TRUE(
+        world.log().Contains("RigidBody on Ball: AddForce with a value that is not finite is ignored"));
+    EXPECT_FALSE(world.log().ContainsSubstring("AddTorque")) << "one warning per body";
+    EXPECT_TRUE(
+        world.log().Contains("CharacterCapsule on Hero: Move with a motion that is not finite is ignored"));
 }
 
 TEST(PhysicsWorld, NoStepRunsWhileTimeStandsStill) {
