@@ -135,7 +135,7 @@ TEST(Raycast, AllHitsComeNearestFirstOncePerColliderAndAFullBufferKeepsTheNeares
 }
 
 TEST(Raycast, AMeshHitNamesItsTriangleWhoseCornersGiveTheVertexColour) {
-    TestWorld world("fixtures/physics_mesh.json");
+    TestWorld world("platform/physics/fixtures/mesh_scene.json");
     ASSERT_TRUE(world.loaded());
     auto& patch = world.Find<MeshCollider>("Patch");
     ASSERT_TRUE(patch.mesh);
@@ -319,7 +319,7 @@ TEST(Overlap, SphereAndBoxFillTheBufferAndReportTheCount) {
 }
 
 TEST(Overlap, AMeshIsTouchedOnlyNearItsTriangles) {
-    TestWorld world("fixtures/physics_mesh.json");
+    TestWorld world("platform/physics/fixtures/mesh_scene.json");
     std::array<Collider*, 4> found{};
     EXPECT_EQ(Physics::OverlapSphere(Vec3(12.0f, 0.3f, 2.0f), 0.31f, found), 1);
     EXPECT_EQ(Physics::OverlapSphere(Vec3(12.0f, 0.3f, 2.0f), 0.29f, found), 0);
