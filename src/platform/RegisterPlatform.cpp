@@ -3,6 +3,8 @@
 #include "platform/engine/EngineTypes.h"
 #include "platform/engine/TypeRegistry.h"
 #include "platform/render/RenderTypes.h"
+#include "platform/tween/TweenTypes.h"
+#include "platform/ui/UiTypes.h"
 
 namespace hw {
 
@@ -12,6 +14,8 @@ void RegisterPlatformTypes(TypeRegistry& registry) {
     done = true;
     RegisterEngineTypes(registry);
     RegisterRenderTypes(registry);
+    RegisterUiTypes(registry);
+    RegisterTweenTypes(registry);
 }
 
 }  // namespace hw
