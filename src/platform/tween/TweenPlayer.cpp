@@ -95,15 +95,18 @@ bool TweenPlayer::Evaluate(std::size_t index) {
     const Vec4 start = tween.from.count ? tween.from.value + offset : run.base;
     const Vec4 end = tween.to.value + offset;
 
-    const float local = std::max(0.0f, run.elapsed - tween.delay);
+    // Times a hair short of a loop's end count as the end, so accumulated frame times finish on time.
+    constexpr double kSlack = 1e-6;
+    const double local = std::max(0.0, run.elapsed - tween.delay);
     bool finished = false;
     int loop = 0;
     float progress = 0.0f;
     if (tween.duration <= 0.0f) {
         finished = true;
     } else {
-        loop = static_cast<int>(std::floor(local / tween.duration));
-        progress = local / tween.duration - static_cast<float>(loop);
+        const double loops = (local + kSlack) / tween.duration;
+        loop = static_cast<int>(std::floor(loops));
+        progress = static_cast<float>(std::max(0.0, local / tween.duration - loop));
         finished = tween.loops > 0 && loop >= tween.loops;
     }
     if (finished) {
@@ -137,8 +140,7 @@ void TweenPlayer::Play() {
     for (std::size_t i = 0; i < tweens.size(); ++i) {
         Run& run = m_Runs[i];
         const AuthoredTween& tween = tweens[i];
-        const bool ended = tween.loops > 0 &&
-                           run.elapsed >= tween.delay + tween.duration * static_cast<float>(tween.loops);
+        const bool ended = tween.loops > 0 && run.elapsed >= tween.delay + double(tween.duration) * tween.loops;
         if (!run.started)
             RestartAt(i);
         else if (!ended)
@@ -156,7 +158,9 @@ bool TweenPlayer::IsPlaying(std::string_view id) const {
     return false;
 }
 
-float TweenPlayer::Elapsed(std::size_t index) const { return index < m_Runs.size() ? m_Runs[index].elapsed : 0.0f; }
+float TweenPlayer::Elapsed(std::size_t index) const {
+    return index < m_Runs.size() ? static_cast<float>(m_Runs[index].elapsed) : 0.0f;
+}
 
 void TweenPlayer::Advance(float dt) {
     for (std::size_t i = 0; i < m_Runs.size() && i < tweens.size(); ++i) {
