@@ -1,13 +1,19 @@
 #include "GameRegistration.h"
 
+#include "core/CoreTypes.h"
 #include "platform/RegisterPlatform.h"
 #include "platform/engine/TypeRegistry.h"
+#include "player/PlayerTypes.h"
+#include "sfx/SfxTypes.h"
 
 namespace hw {
 
 void RegisterAllTypes() {
     TypeRegistry& registry = TypeRegistry::Global();
     RegisterPlatformTypes(registry);
+    RegisterCoreTypes(registry);
+    RegisterPlayerTypes(registry);
+    RegisterSfxTypes(registry);
 }
 
 }  // namespace hw

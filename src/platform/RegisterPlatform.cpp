@@ -2,6 +2,7 @@
 
 #include "platform/engine/EngineTypes.h"
 #include "platform/engine/TypeRegistry.h"
+#include "platform/kit/KitTypes.h"
 #include "platform/render/RenderTypes.h"
 #include "platform/tween/TweenTypes.h"
 #include "platform/ui/UiTypes.h"
@@ -16,6 +17,7 @@ void RegisterPlatformTypes(TypeRegistry& registry) {
     RegisterRenderTypes(registry);
     RegisterUiTypes(registry);
     RegisterTweenTypes(registry);
+    RegisterKitTypes(registry);
 }
 
 }  // namespace hw

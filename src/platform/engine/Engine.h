@@ -9,6 +9,8 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/EngineSystem.h"
+#include "platform/engine/EventHook.h"
+#include "platform/engine/Layers.h"
 #include "platform/engine/HookList.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/SceneObject.h"
@@ -201,7 +203,6 @@ private:
     bool m_InFrameHooks = false;
     bool m_QuitRequested = false;
     int m_BuildingDepth = 0;
-    Engine* m_Previous = nullptr;
 };
 
 template <class S>

@@ -113,14 +113,14 @@ bool ReadRecordFields(const std::vector<FieldDesc>& fields, void* self, const Js
             ok = false;
             continue;
         }
-        ok = field->read(field->member, self, value, ctx, path + "." + key) && ok;
+        ok = field->read(field->member.data(), self, value, ctx, path + "." + key) && ok;
     }
     return ok;
 }
 
 Json WriteRecordFields(const std::vector<FieldDesc>& fields, const void* self, const WriteContext& w) {
     Json out = Json::object();
-    for (const FieldDesc& f : fields) out[f.name] = f.write(f.member, self, w);
+    for (const FieldDesc& f : fields) out[f.name] = f.write(f.member.data(), self, w);
     return out;
 }
 

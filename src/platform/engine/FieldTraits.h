@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -33,7 +34,7 @@ struct FieldDesc {
     bool (*read)(const void* member, void* self, const Json& value, LoadContext& ctx, const std::string& path) =
         nullptr;
     Json (*write)(const void* member, const void* self, const WriteContext& w) = nullptr;
-    const void* member = nullptr;  // points at a stored accessor (a member pointer or a getter)
+    alignas(void*) std::array<unsigned char, 16> member{};  // the member pointer, stored by value
     bool authored = true;          // false: shown in dumps only (run-time state)
 };
 
@@ -324,12 +325,17 @@ FieldDesc MakeMemberField(const char* name, M Owner::*member) {
     using Ptr = M Owner::*;
     FieldDesc f;
     f.name = name;
-    f.member = new Ptr(member);  // one per registered field, for the life of the process
+    static_assert(sizeof(Ptr) <= sizeof(f.member), "member pointers are small");
+    std::memcpy(f.member.data(), &member, sizeof(Ptr));
     f.read = [](const void* m, void* self, const Json& j, LoadContext& ctx, const std::string& path) {
-        return FieldTraits<M>::Read(j, static_cast<Owner*>(self)->*(*static_cast<const Ptr*>(m)), ctx, path);
+        Ptr p;
+        std::memcpy(&p, m, sizeof(Ptr));
+        return FieldTraits<M>::Read(j, static_cast<Owner*>(self)->*p, ctx, path);
     };
     f.write = [](const void* m, const void* self, const WriteContext& w) {
-        return FieldTraits<M>::Write(static_cast<const Owner*>(self)->*(*static_cast<const Ptr*>(m)), w);
+        Ptr p;
+        std::memcpy(&p, m, sizeof(Ptr));
+        return FieldTraits<M>::Write(static_cast<const Owner*>(self)->*p, w);
     };
     return f;
 }

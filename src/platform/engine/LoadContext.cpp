@@ -40,15 +40,21 @@ void LoadContext::DeferReference(ReferenceSpec spec, std::string field, std::fun
 
 void LoadContext::ResolveReferences(
     const std::function<Object*(const ReferenceSpec&, std::string& problem)>& resolve) {
-    std::vector<Deferred> deferred = std::move(m_Deferred);
-    m_Deferred.clear();
     const std::string savedPath = m_ObjectPath;
-    for (Deferred& d : deferred) {
-        std::string problem;
-        Object* target = resolve(d.spec, problem);
-        m_ObjectPath = d.objectPath;
-        if (!target) Warning(d.field, problem.empty() ? "reference to \"" + d.spec.object + "\" does not resolve" : problem);
-        d.assign(target);
+    // Assigning a reference can defer more (the arguments of an event hook's call are bound once
+    // its target is known), so resolve until nothing is left.
+    while (!m_Deferred.empty()) {
+        std::vector<Deferred> deferred = std::move(m_Deferred);
+        m_Deferred.clear();
+        for (Deferred& d : deferred) {
+            std::string problem;
+            Object* target = resolve(d.spec, problem);
+            m_ObjectPath = d.objectPath;
+            if (!target)
+                Warning(d.field, problem.empty() ? "reference to \"" + d.spec.object + "\" does not resolve"
+                                                 : problem);
+            d.assign(target);
+        }
     }
     m_ObjectPath = savedPath;
 }

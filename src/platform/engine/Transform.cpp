@@ -6,8 +6,16 @@
 
 namespace hw {
 
+std::uint64_t Transform::changeCount() const {
+    // The newest own change along the chain to the root: any ancestor's write (or a reparent, which
+    // stamps the child) yields a value never seen before, at the cost of a walk up the hierarchy.
+    std::uint64_t newest = m_Stamp;
+    for (const Transform* t = m_Parent; t; t = t->m_Parent) newest = std::max(newest, t->m_Stamp);
+    return newest;
+}
+
 void Transform::MarkDirty() {
-    ++s_GlobalChangeCount;
+    m_Stamp = ++s_GlobalChangeCount;
     // A clean subtree below a dirty node cannot exist, so a dirty child ends the walk.
     std::vector<Transform*>& stack = Engine::Current().scratchTransforms();
     stack.clear();
@@ -15,7 +23,6 @@ void Transform::MarkDirty() {
     while (!stack.empty()) {
         Transform* t = stack.back();
         stack.pop_back();
-        ++t->m_ChangeCount;
         if (t->m_WorldDirty && t != this) continue;
         t->m_WorldDirty = true;
         for (Transform* child : t->m_Children) stack.push_back(child);

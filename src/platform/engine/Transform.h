@@ -77,7 +77,7 @@ public:
 
     /// Moves on whenever this transform's world placement may have changed (its own write or an
     /// ancestor's). Services compare it to what they saw last.
-    std::uint64_t changeCount() const { return m_ChangeCount; }
+    std::uint64_t changeCount() const;
     /// Moves on whenever any transform changes.
     static std::uint64_t globalChangeCount() { return s_GlobalChangeCount; }
 
@@ -93,7 +93,7 @@ private:
     Vec3 m_LocalScale{1.0f};
     Transform* m_Parent = nullptr;
     std::vector<Transform*> m_Children;
-    std::uint64_t m_ChangeCount = 1;
+    std::uint64_t m_Stamp = 1;  // the global change count at this transform's last own change
 
     mutable bool m_WorldDirty = true;
     mutable Vec3 m_WorldPosition{0.0f};

@@ -36,14 +36,14 @@ void ButtonTracker::Apply(const Change& change) {
     if (change.id >= m_States.size()) return;  // the set shrank since the change was queued
     State& state = m_States[change.id];
     if (state.waiting) {
-        m_Carried.push_back(change);
+        Carry(change);
         return;
     }
     if (change.down) {
         if (state.held) return;
         if (state.up) {  // released this frame: the release must be seen on its own first
             state.waiting = true;
-            m_Carried.push_back(change);
+            Carry(change);
             return;
         }
         state.held = true;
@@ -52,12 +52,29 @@ void ButtonTracker::Apply(const Change& change) {
         if (!state.held) return;
         if (state.down) {  // pressed this frame: keep it held for this frame
             state.waiting = true;
-            m_Carried.push_back(change);
+            Carry(change);
             return;
         }
         state.held = false;
         state.up = true;
     }
+}
+
+void ButtonTracker::Carry(const Change& change) {
+    std::size_t waiting = 0;
+    std::size_t last = 0;
+    for (std::size_t i = 0; i < m_Carried.size(); ++i) {
+        if (m_Carried[i].id != change.id) continue;
+        ++waiting;
+        last = i;
+    }
+    if (waiting < kMaxWaitingChanges) {
+        m_Carried.push_back(change);
+        return;
+    }
+    // Changes of one button alternate, so the newest waiting one and this one form a tap (or an
+    // untap) whose net effect is nothing: both go.
+    m_Carried.erase(m_Carried.begin() + static_cast<std::ptrdiff_t>(last));
 }
 
 }  // namespace hw

@@ -11,10 +11,14 @@ namespace hw {
 /// No change is ever lost: a button pressed and released between two frames reports "went down"
 /// (and held) in the next frame and "went up" in the frame after; released and pressed again, it
 /// reports "went up" first and "went down" one frame later. Changes that must wait are carried to
-/// the next `Advance`, in order. Callers feed alternating changes per button (they filter device
-/// repeats); a press of a held button or a release of a free one is ignored.
+/// the next `Advance`, in order. At most `kMaxWaitingChanges` changes wait per button: tapping faster
+/// than frames can show merges the extra taps (the final state stays right), so the lag stays a few
+/// frames and the queues stay bounded. Callers feed alternating changes per button (they filter
+/// device repeats); a press of a held button or a release of a free one is ignored.
 class ButtonTracker {
 public:
+    static constexpr std::size_t kMaxWaitingChanges = 4;
+
     explicit ButtonTracker(std::size_t count = 0);
 
     /// Grows (or shrinks) the set; new buttons start released. Existing state is kept.
@@ -44,6 +48,7 @@ private:
     };
 
     void Apply(const Change& change);
+    void Carry(const Change& change);
 
     std::vector<State> m_States;
     std::vector<Change> m_Queued;

@@ -31,6 +31,31 @@ std::string Quoted(std::string_view text) {
     return "\"" + std::string(text) + "\"";
 }
 
+/// A parse callback that notes the first field name repeated within one object (the library would
+/// silently keep the last one, so `{"frame": 1, "frame": 9}` would run at an unexpected frame).
+json::parser_callback_t DuplicateFieldFinder(std::string* duplicate) {
+    auto open = std::make_shared<std::vector<std::vector<std::string>>>();
+    return [open, duplicate](int, json::parse_event_t event, json& parsed) {
+        if (event == json::parse_event_t::object_start) open->emplace_back();
+        if (event == json::parse_event_t::object_end && !open->empty()) open->pop_back();
+        if (event == json::parse_event_t::key && !open->empty() && duplicate->empty()) {
+            std::vector<std::string>& seen = open->back();
+            const std::string& name = parsed.get_ref<const std::string&>();
+            if (std::find(seen.begin(), seen.end(), name) != seen.end()) {
+                *duplicate = name;
+            } else {
+                seen.push_back(name);
+            }
+        }
+        return true;
+    };
+}
+
+std::string_view WithoutCode(std::string_view what) {
+    const auto end = what.find("] ");
+    return end == std::string_view::npos ? what : what.substr(end + 2);
+}
+
 /// The library's message without its error-code prefix and its line number, which counts within the
 /// single script line parsed: "invalid JSON at column 22: syntax error while parsing value - ...".
 std::string JsonProblem(const nlohmann::json::parse_error& e) {
@@ -42,8 +67,8 @@ std::string JsonProblem(const nlohmann::json::parse_error& e) {
 
 }  // namespace
 
-/// Turns one JSON line into script events, collecting the line's problems. Each check names the
-/// field it rejects, so a script author can fix a line from its message alone.
+/// Turns one JSON line into script events, or into its first problem. Each check names the field it
+/// rejects, so a script author can fix a line from its message alone.
 class InputScriptLineParser {
 public:
     using Event = InputScript::Event;
@@ -67,8 +92,7 @@ public:
         if (!kind) {
             if (std::string problem = UnknownField(m_Line, {"frame"}, ""); !problem.empty()) return problem;
             return "no input on this line: expected one of \"axis\", \"button\", \"touch\", \"key\", "
-                   "\"mouse\", "
-                   "\"scroll\", \"screen\"";
+                   "\"mouse\", \"scroll\", \"screen\"";
         }
         const std::string_view k = kind;
         if (k == "axis") return ParseAxis();
@@ -150,7 +174,7 @@ private:
         if (!hasX) return {};
         for (const char* axis : {"x", "y"}) {
             const std::optional<float> v = Number(object[axis]);
-            if (!v) return Quoted(std::string(prefix) + axis) + " must be a number";
+            if (!v) return Quoted(std::string(prefix) + axis) + " must be a number between -1e30 and 1e30";
             (*position)[axis[0] == 'x' ? 0 : 1] = *v;
         }
         return {};
@@ -165,14 +189,13 @@ private:
 
     void AddPress(Kind kind, bool down, bool tap, const Event& shape) {
         Event& first = Add(kind, m_Frame);
-        const int frame = first.frame;
         first.key = shape.key;
         first.index = shape.index;
         first.name = shape.name;
         first.down = down;
         if (!tap) return;
         Event release = first;  // copy before emplace_back can move `first`
-        release.frame = frame + 1;
+        release.frame = m_Frame + 1;
         release.down = false;
         m_Events.push_back(std::move(release));
     }
@@ -184,7 +207,7 @@ private:
         if (!name) return "\"axis\" must be a non-empty string";
         if (!m_Line.contains("value")) return "missing \"value\"";
         const std::optional<float> value = Number(m_Line["value"]);
-        if (!value) return "\"value\" must be a number";
+        if (!value) return "\"value\" must be a number between -1e30 and 1e30";
         Event& event = Add(Kind::Axis, m_Frame);
         event.name = *name;
         event.value = *value;
@@ -295,7 +318,7 @@ private:
         if (std::string problem = UnknownField(m_Line, {"frame", "scroll"}, ""); !problem.empty())
             return problem;
         const std::optional<float> value = Number(m_Line["scroll"]);
-        if (!value) return "\"scroll\" must be a number";
+        if (!value) return "\"scroll\" must be a number between -1e30 and 1e30";
         Add(Kind::Scroll, m_Frame).value = *value;
         return {};
     }
@@ -358,10 +381,14 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
         std::string problem;
         const std::size_t eventsBefore = script.m_Events.size();
         try {
-            const json parsed = json::parse(line);
-            problem = InputScriptLineParser(parsed, script.m_Events).Parse();
+            std::string duplicate;
+            const json parsed = json::parse(line, DuplicateFieldFinder(&duplicate));
+            problem = duplicate.empty() ? InputScriptLineParser(parsed, script.m_Events).Parse()
+                                        : "field " + Quoted(duplicate) + " given twice";
         } catch (const json::parse_error& e) {
             problem = JsonProblem(e);
+        } catch (const json::exception& e) {  // e.g. a number too large for a double
+            problem = "invalid JSON: " + std::string(WithoutCode(e.what()));
         }
         if (problem.empty()) continue;
         script.m_Events.resize(eventsBefore);

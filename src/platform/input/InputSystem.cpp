@@ -128,7 +128,7 @@ int InputSystem::EngineAxisIndex(std::string_view name) const {
         m_ReportedUnknownAxes.end()) {
         m_ReportedUnknownAxes.emplace_back(name);
         Log::Warning("Input: unknown axis \"" + std::string(name) +
-                     "\" (known: Horizontal, Vertical, Mouse X, " + "Mouse Y, Mouse ScrollWheel)");
+                     "\" (known: Horizontal, Vertical, Mouse X, Mouse Y, Mouse ScrollWheel)");
     }
     return -1;
 }
@@ -333,7 +333,35 @@ bool InputSystem::FingerWaiting(int fingerId) const {
 
 void InputSystem::CarryTouchChange(const TouchChange& change) {
     if (!FingerWaiting(change.fingerId)) m_WaitingFingers.push_back(change.fingerId);
-    m_TouchCarried.push_back(change);
+    // A finger's waiting changes are begins and ends only, alternating; moves fold into the begin
+    // they follow. This keeps the carried list bounded however fast a finger taps.
+    std::size_t waiting = 0;
+    TouchChange* last = nullptr;
+    for (TouchChange& carried : m_TouchCarried) {
+        if (carried.fingerId != change.fingerId) continue;
+        ++waiting;
+        last = &carried;
+    }
+    if (!last) {
+        m_TouchCarried.push_back(change);
+        return;
+    }
+    if (!IsEnd(change.phase)) {
+        if (IsEnd(last->phase)) {
+            if (change.phase == TouchPhase::Began) m_TouchCarried.push_back(change);  // a new touch
+        } else if (change.phase != TouchPhase::Stationary && change.hasPosition) {
+            last->position = change.position;
+            last->hasPosition = true;
+        }
+        return;
+    }
+    if (IsEnd(last->phase)) return;  // already ending
+    if (waiting < kMaxWaitingTouchChanges) {
+        m_TouchCarried.push_back(change);
+        return;
+    }
+    // Too many taps waiting: the newest one (its begin and this end) is merged away.
+    m_TouchCarried.erase(m_TouchCarried.begin() + (last - m_TouchCarried.data()));
 }
 
 void InputSystem::ApplyTouchChange(const TouchChange& change) {

@@ -33,6 +33,9 @@ public:
     static constexpr int kMouseButtonCount = 5;
     static constexpr int kDefaultScreenWidth = 1280;
     static constexpr int kDefaultScreenHeight = 720;
+    /// Begins and ends of one finger that wait for later frames (see `TouchEvent`); faster tapping
+    /// merges the extra taps.
+    static constexpr std::size_t kMaxWaitingTouchChanges = 4;
     /// "Mouse X" / "Mouse Y" report the pointer's movement in pixels this frame times this factor.
     static constexpr float kMouseAxisScale = 0.1f;
 

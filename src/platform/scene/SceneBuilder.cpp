@@ -198,7 +198,7 @@ void SceneBuilder::ReadComponent(SceneObject& object, const Json& desc, const st
             m_Ctx.Error(typeName + "." + key, "unknown field");
             continue;
         }
-        field->read(field->member, owner->toSelf(&c), value, m_Ctx, typeName + "." + key);
+        field->read(field->member.data(), owner->toSelf(&c), value, m_Ctx, typeName + "." + key);
     }
 }
 
@@ -321,7 +321,7 @@ Json SceneBuilder::Describe(const SceneObject& root) {
             Json cj{{"type", c->type().name}, {"enabled", c->enabled()}};
             for (const TypeInfo* type = &c->type(); type; type = type->base)
                 for (const FieldDesc& f : type->fields)
-                    if (f.authored && !cj.contains(f.name)) cj[f.name] = f.write(f.member, type->toSelfConst(c), writer);
+                    if (f.authored && !cj.contains(f.name)) cj[f.name] = f.write(f.member.data(), type->toSelfConst(c), writer);
             components.push_back(std::move(cj));
         }
         desc["components"] = std::move(components);

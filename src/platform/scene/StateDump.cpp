@@ -11,7 +11,7 @@ nlohmann::json DumpComponent(const Component& c, const WriteContext& writer) {
     for (const TypeInfo* type = &c.type(); type; type = type->base) {
         const void* self = type->toSelfConst(&c);
         for (const FieldDesc& f : type->fields)
-            if (!fields.contains(f.name)) fields[f.name] = f.write(f.member, self, writer);
+            if (!fields.contains(f.name)) fields[f.name] = f.write(f.member.data(), self, writer);
         for (const StateDesc& s : type->states)
             if (!fields.contains(s.name)) fields[s.name] = s.read(self);
     }

@@ -65,6 +65,9 @@ TEST(InputButtons, ReportEachChangeInItsOwnFrame) {
         {"release and press again between two frames", {"+", "-+", "", "-"}, {"hd", "u", "hd", "u"}},
         {"two taps between two frames", {"+-+-", "", "", "", ""}, {"hd", "u", "hd", "u", ""}},
         {"a tap queues behind a carried release", {"+-", "+-", "", "", ""}, {"hd", "u", "hd", "u", ""}},
+        {"taps faster than frames merge into two, ending released",
+         {"+-+-+-+-+-", "", "", "", ""},
+         {"hd", "u", "hd", "u", ""}},
         {"a second press of a held button is ignored", {"+", "+", "-", ""}, {"hd", "h", "u", ""}},
         {"a release of a free button is ignored", {"-", "+", ""}, {"", "hd", "h"}},
     };
@@ -230,6 +233,16 @@ TEST(InputTouches, ChangesBetweenTwoFramesAreNeverLost) {
           },
           [](InputSystem& in) { in.TouchEvent(0, TouchPhase::Canceled); }, none},
          {"0 Began @10,10 d0,0", "0 Canceled @10,10 d0,0", ""}},
+        {"taps faster than frames merge into two, ending lifted",
+         {[](InputSystem& in) {
+              for (int tap = 0; tap < 5; ++tap) {
+                  in.TouchEvent(0, TouchPhase::Began, {10.0f * tap, 0});
+                  in.TouchEvent(0, TouchPhase::Moved, {10.0f * tap + 5, 0});
+                  in.TouchEvent(0, TouchPhase::Ended);
+              }
+          },
+          none, none, none, none},
+         {"0 Began @5,0 d0,0", "0 Ended @5,0 d0,0", "0 Began @15,0 d0,0", "0 Ended @15,0 d0,0", ""}},
         {"a move after the end in the same frame is stale",
          {[](InputSystem& in) {
               in.TouchEvent(0, TouchPhase::Began, {10, 10});

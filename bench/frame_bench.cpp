@@ -1,0 +1,72 @@
+// A scene of 10,000 objects of which 1,000 have per-frame work, stepped frame by frame: the cost of
+// the engine's frame loop and the heap allocations of a steady-state frame.
+#include <benchmark/benchmark.h>
+
+#include "AllocationCounter.h"
+#include "GameRegistration.h"
+#include "platform/engine/Engine.h"
+
+namespace hw {
+namespace {
+
+class Spinner final : public Component {
+public:
+    float speed = 90.0f;
+    void OnFrame() override { transform().Rotate(Vec3Up(), speed * Time::deltaTime()); }
+};
+
+class Ticker final : public Component {
+public:
+    int ticks = 0;
+    void OnPhysicsStep() override { ++ticks; }
+};
+
+class Waiter final : public Component {
+public:
+    Routine Loop() {
+        while (true) co_await Wait(0.1f);
+    }
+    void OnStart() override { StartRoutine(Loop()); }
+};
+
+void BuildScene(Engine& engine, int objects, int workers) {
+    TypeRegistry::Global().Register<Spinner>("BenchSpinner");
+    TypeRegistry::Global().Register<Ticker>("BenchTicker");
+    TypeRegistry::Global().Register<Waiter>("BenchWaiter");
+    Transform* parent = nullptr;
+    for (int i = 0; i < objects; ++i) {
+        SceneObject& o = engine.CreateObject("Object" + std::to_string(i));
+        // Shallow hierarchies of ten, as levels are built.
+        if (i % 10 == 0)
+            parent = &o.transform();
+        else
+            o.transform().SetParent(parent, false);
+        if (i % (objects / workers) == 0) {
+            o.AddComponent<Spinner>();
+            if (i % 4 == 0) o.AddComponent<Ticker>();
+            if (i % 8 == 0) o.AddComponent<Waiter>();
+        }
+    }
+}
+
+void BM_Frame(benchmark::State& state) {
+    RegisterAllTypes();
+    Engine engine;
+    BuildScene(engine, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    for (int i = 0; i < 120; ++i) engine.Frame(1.0f / 60.0f);  // warm up: starts, first routines, pools
+    const std::uint64_t before = bench::AllocationCount();
+    std::int64_t frames = 0;
+    for (auto _ : state) {
+        engine.Frame(1.0f / 60.0f);
+        ++frames;
+    }
+    const std::uint64_t allocations = bench::AllocationCount() - before;
+    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
+    state.counters["objects"] = static_cast<double>(engine.objectCount());
+}
+BENCHMARK(BM_Frame)->Args({10000, 1000})->Iterations(1000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace hw
+
+BENCHMARK_MAIN();

@@ -1,0 +1,75 @@
+#include "core/SaveLoadData.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "core/SaveFileCodec.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/prefs/SafeFile.h"
+
+namespace hw {
+namespace {
+
+void SetAside(const std::string& path, const std::string& problem) {
+    std::string movedTo;
+    std::string error;
+    if (SafeFile::MoveAside(path, &movedTo, &error)) {
+        Log::Error("Save file " + path + " " + problem + "; moved it to " + movedTo);
+    } else {
+        Log::Error("Save file " + path + " " + problem + "; it stays in place (" + error + ")");
+    }
+}
+
+}  // namespace
+
+std::string SaveLoadData::SavePath() {
+    if (!Engine::HasCurrent() || Engine::Current().options().dataDir.empty()) return "";
+    return Engine::Current().options().dataDir + std::string(kFileName);
+}
+
+bool SaveLoadData::SaveData(const GameData& data) {
+    const std::string path = SavePath();
+    if (path.empty()) {
+        Log::Error("Cannot write the save file: there is no persistent-data directory");
+        return false;
+    }
+    std::string error;
+    if (!SafeFile::WriteAtomically(path, SaveFileCodec::Encode(data), &error)) {
+        Log::Error("Cannot write the save file: " + error);
+        return false;
+    }
+    return true;
+}
+
+std::optional<GameData> SaveLoadData::LoadData() {
+    if (!FileCheck()) {
+        Log::Error("No File Found");
+        return std::nullopt;
+    }
+    const std::string path = SavePath();
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (!ec && size > kMaxFileBytes) {
+        SetAside(path, "is too large to be a save file (" + std::to_string(size) + " bytes)");
+        return std::nullopt;
+    }
+    std::string error;
+    const std::optional<std::vector<std::uint8_t>> bytes = SafeFile::ReadAll(path, &error);
+    if (!bytes) {
+        Log::Error("Cannot read the save file: " + error);
+        return std::nullopt;
+    }
+    std::optional<GameData> record = SaveFileCodec::Decode(*bytes, &error);
+    if (!record) SetAside(path, "cannot be decoded (" + error + ")");
+    return record;
+}
+
+bool SaveLoadData::FileCheck() {
+    const std::string path = SavePath();
+    if (path.empty()) return false;
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec);
+}
+
+}  // namespace hw
