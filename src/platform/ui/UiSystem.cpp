@@ -59,9 +59,11 @@ UiGraphic* UiSystem::RaycastIn(const SceneObject& object, const UiFrame& frame, 
 }
 
 UiGraphic* UiSystem::Raycast(Vec2 screenPoint) {
+    // A stable insertion sort: few canvases, and std::stable_sort would allocate a buffer per call.
     m_SortScratch.assign(m_Canvases.begin(), m_Canvases.end());
-    std::stable_sort(m_SortScratch.begin(), m_SortScratch.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    for (std::size_t i = 1; i < m_SortScratch.size(); ++i)
+        for (std::size_t j = i; j > 0 && m_SortScratch[j - 1]->sortingOrder > m_SortScratch[j]->sortingOrder; --j)
+            std::swap(m_SortScratch[j - 1], m_SortScratch[j]);
     for (auto it = m_SortScratch.rbegin(); it != m_SortScratch.rend(); ++it) {
         const Canvas& canvas = **it;
         if (!canvas.isScreenSpace() || !canvas.isActiveAndEnabled() || !canvas.isRootCanvas()) continue;
