@@ -12,7 +12,7 @@ void Light::OnDeactivate() {
 }
 
 void Light::Describe(TypeBuilder<Light>& type) {
-    type.Field("type", &Light::type)
+    type.Field("lightType", &Light::lightType)
         .Field("color", &Light::color)
         .Field("intensity", &Light::intensity)
         .Field("bounceIntensity", &Light::bounceIntensity)

@@ -4,6 +4,10 @@ namespace hw {
 
 bool FieldTraits<TweenValue>::Read(const Json& j, TweenValue& out, LoadContext& ctx, const std::string& path) {
     TweenValue v;
+    if (j.is_null()) {  // not authored (as dumps and clones write it)
+        out = v;
+        return true;
+    }
     if (j.is_number()) {
         v.count = 1;
         if (!FieldTraits<float>::Read(j, v.value.x, ctx, path)) return false;
