@@ -5,7 +5,9 @@
 
 namespace hw {
 
-void Light::OnActivate() { RenderWorld::Current().lights().Add(this, m_ListIndex); }
+void Light::OnActivate() {
+    RenderWorld::Current().lights().Add(this, m_ListIndex);
+}
 
 void Light::OnDeactivate() {
     if (auto* world = Engine::Current().FindSystem<RenderWorld>()) world->lights().Remove(m_ListIndex);

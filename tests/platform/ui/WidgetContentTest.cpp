@@ -48,7 +48,8 @@ TEST(WidgetContent, EveryComponentLoadsDumpsAndClonesWithItsFields) {
     copy->SetName("Copy");
 
     const Json dump = DumpState(world.engine());
-    for (const char* path : {"Root", "Root/Canvas", "Root/Canvas/Bar", "Root/Canvas/Ok", "Root/Canvas/Label", "Root/Canvas/Stick"}) {
+    for (const char* path : {"Root", "Root/Canvas", "Root/Canvas/Bar", "Root/Canvas/Ok", "Root/Canvas/Label",
+                             "Root/Canvas/Stick"}) {
         const Json original = ComponentsOf(dump, path);
         const Json cloned = ComponentsOf(dump, "Copy" + std::string(path).substr(4));
         ASSERT_TRUE(original.is_array()) << path;
@@ -56,8 +57,8 @@ TEST(WidgetContent, EveryComponentLoadsDumpsAndClonesWithItsFields) {
         for (std::size_t i = 0; i < original.size(); ++i) {
             Json a = original[i]["fields"], b = cloned[i]["fields"];
             // References inside the copy point into the copy; run-time state may differ.
-            for (const char* key : {"fillRect", "handle", "onClick", "tweens", "playing", "particleCount", "time",
-                                    "isPlaying", "isEmitting", "bounds"}) {
+            for (const char* key : {"fillRect", "handle", "onClick", "tweens", "playing", "particleCount",
+                                    "time", "isPlaying", "isEmitting", "bounds"}) {
                 a.erase(key);
                 b.erase(key);
             }
@@ -66,7 +67,8 @@ TEST(WidgetContent, EveryComponentLoadsDumpsAndClonesWithItsFields) {
     }
     EXPECT_EQ(copy->transform().Find("Canvas/Bar")->sceneObject().GetComponent<Slider>()->fillRect.get(),
               copy->transform().Find("Canvas/Bar")->sceneObject().GetComponent<RectTransform>());
-    EXPECT_EQ(copy->GetComponent<TweenPlayer>()->tweens.at(0).from.count, 0) << "an unauthored start stays unauthored";
+    EXPECT_EQ(copy->GetComponent<TweenPlayer>()->tweens.at(0).from.count, 0)
+        << "an unauthored start stays unauthored";
     EXPECT_EQ(copy->GetComponent<ParticleEffect>()->bursts.at(0).count, 3);
 }
 
