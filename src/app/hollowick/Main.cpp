@@ -1,6 +1,8 @@
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -8,6 +10,7 @@
 #include <vector>
 
 #include "GameRegistration.h"
+#include "app/hollowick/DesktopRunner.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/input/InputScript.h"
@@ -27,7 +30,8 @@ namespace {
 constexpr const char* kUsage =
     "usage: hollowick [--headless] [--scene NAME | --scene-file PATH] [--data-dir DIR] [--pref KEY=VALUE]...\n"
     "                 [--input FILE] [--frames N | --seconds S] [--seed N] [--dump-state FILE] [--log FILE]\n"
-    "                 [--content DIR] [--screenshot FILE] [--autoplay]\n";
+    "                 [--content DIR] [--screenshot FILE] [--screenshot-every SECONDS --screenshot-dir DIR]\n"
+    "                 [--autoplay] [--stats] [--size WIDTHxHEIGHT]\n";
 
 struct Options {
     bool headless = false;
@@ -42,6 +46,7 @@ struct Options {
     std::string dumpState;
     std::string logFile;
     std::string contentDir = HW_CONTENT_DIR;
+    DesktopOptions desktop;
 };
 
 int BadArguments(const std::string& problem) {
@@ -111,14 +116,38 @@ std::optional<int> ParseArguments(int argc, char** argv, Options& o) {
             if (!value(o.dumpState) || o.dumpState.empty()) return BadArguments("--dump-state needs a file");
         } else if (arg == "--log") {
             if (!value(o.logFile) || o.logFile.empty()) return BadArguments("--log needs a file");
-        } else if (arg == "--screenshot" || arg == "--autoplay") {
-            return BadArguments(arg + " needs the window, which this build does not have yet");
+        } else if (arg == "--screenshot") {
+            if (!value(o.desktop.screenshot) || o.desktop.screenshot.empty())
+                return BadArguments("--screenshot needs a file");
+        } else if (arg == "--screenshot-every") {
+            double s;
+            if (!value(v) || !ParseNumber(v, s) || s <= 0)
+                return BadArguments("--screenshot-every needs a number of seconds > 0");
+            o.desktop.screenshotEvery = s;
+        } else if (arg == "--screenshot-dir") {
+            if (!value(o.desktop.screenshotDir) || o.desktop.screenshotDir.empty())
+                return BadArguments("--screenshot-dir needs a directory");
+        } else if (arg == "--autoplay") {
+            o.desktop.autoplay = true;
+        } else if (arg == "--stats") {
+            o.desktop.stats = true;
+        } else if (arg == "--size") {
+            long long w = 0, h = 0;
+            const std::size_t x = value(v) ? v.find('x') : std::string::npos;
+            if (x == std::string::npos || !ParseInteger(v.substr(0, x), w) || !ParseInteger(v.substr(x + 1), h) ||
+                w < 16 || h < 16 || w > 8192 || h > 8192)
+                return BadArguments("--size needs WIDTHxHEIGHT in pixels, each from 16 to 8192");
+            o.desktop.width = static_cast<int>(w);
+            o.desktop.height = static_cast<int>(h);
         } else {
             return BadArguments("unknown argument \"" + arg + "\"");
         }
     }
     if (!o.scene.empty() && !o.sceneFile.empty()) return BadArguments("give --scene or --scene-file, not both");
     if (o.frames && o.seconds) return BadArguments("give --frames or --seconds, not both");
+    if ((o.desktop.screenshotEvery > 0) != !o.desktop.screenshotDir.empty())
+        return BadArguments("--screenshot-every and --screenshot-dir go together");
+    o.desktop.headless = o.headless;
     return std::nullopt;
 }
 
@@ -135,7 +164,6 @@ void ApplyPreference(PreferenceStore& prefs, const std::string& key, const std::
 
 int Run(const Options& o) {
     if (!o.logFile.empty() && !Log::CopyToFile(o.logFile)) return BadArguments("cannot write the log file " + o.logFile);
-    if (!o.headless) Log::Warning("The window is not part of this build yet; running headless.");
 
     std::unique_ptr<InputScript> script;
     if (!o.inputFile.empty()) {
@@ -157,6 +185,7 @@ int Run(const Options& o) {
         return 2;
     }
     engineOptions.seed = o.seed;
+    engineOptions.headless = o.headless;
     Engine engine(engineOptions);
     if (!engine.project().errors().empty()) {
         for (const std::string& e : engine.project().errors()) Log::Error(e);
@@ -184,14 +213,12 @@ int Run(const Options& o) {
     }
     if (!loaded) return 2;
 
-    constexpr float kFrameTime = 1.0f / 60.0f;
-    long long frames = -1;
-    if (o.frames) frames = *o.frames;
-    if (o.seconds) frames = static_cast<long long>(std::ceil(*o.seconds / kFrameTime - 1e-9));
-    for (long long i = 0; frames < 0 || i < frames; ++i) {
-        engine.Frame(kFrameTime);
-        if (engine.quitRequested()) break;
-    }
+    DesktopOptions desktop = o.desktop;
+    if (o.frames) desktop.frames = *o.frames;
+    if (o.seconds) desktop.seconds = *o.seconds;
+    DesktopRunner runner(engine, desktop);
+    const int status = runner.Run();
+    if (status != 0) return status;
 
     if (!o.dumpState.empty()) {
         std::ofstream out(o.dumpState);
