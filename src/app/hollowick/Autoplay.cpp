@@ -40,6 +40,13 @@ Autoplay::Autoplay(Engine& engine) : m_Engine(engine) {
         {Action::Walk, "Checkpoint_Start", 8.0f, 1.0f},
         {Action::Wait, "", 1.0f},
     };
+    UpdateCaption();
+}
+
+void Autoplay::UpdateCaption() {
+    const Step& step = current();
+    m_Caption = std::string("Demo: ") + ActionName(step.action);
+    if (!step.target.empty()) m_Caption += (step.action == Action::Walk ? " to " : " ") + step.target;
 }
 
 SceneObject* Autoplay::Find(const std::string& name) const {
@@ -77,8 +84,8 @@ void Autoplay::Advance() {
     m_Index = (m_Index + 1) % m_Steps.size();
     m_Elapsed = 0;
     m_SinceTap = 0;
-    Log::Info(std::string("Autoplay: ") + ActionName(current().action) +
-              (current().target.empty() ? "" : " to " + current().target));
+    UpdateCaption();
+    Log::Info(m_Caption);
 }
 
 void Autoplay::Update(float deltaTime) {

@@ -28,12 +28,15 @@ public:
     void Update(float deltaTime);
     /// The step in progress, for the log.
     const Step& current() const { return m_Steps[m_Index]; }
+    /// "Demo: walk to Dragable", shown over the picture.
+    const std::string& caption() const { return m_Caption; }
 
 private:
     SceneObject* Find(const std::string& name) const;
     /// Camera-relative stick values that move the hero along the world direction `direction`.
     Vec2 StickFor(Vec3 direction) const;
     void Advance();
+    void UpdateCaption();
     void SetStick(Vec2 stick);
 
     Engine& m_Engine;
@@ -42,6 +45,7 @@ private:
     float m_Elapsed = 0;
     float m_SinceTap = 0;
     bool m_FireHeld = false;
+    std::string m_Caption;
 };
 
 }  // namespace hw

@@ -14,8 +14,8 @@
 #include "app/hollowick/Autoplay.h"
 #include "app/hollowick/Gl.h"
 #include "app/hollowick/InputMapper.h"
-#include "app/hollowick/Renderer.h"
-#include "app/hollowick/SceneRenderer.h"
+#include "app/hollowick/GlRenderer.h"
+#include "app/hollowick/SceneDrawer.h"
 #include "app/hollowick/Screenshot.h"
 #include "app/hollowick/Window.h"
 #include "platform/engine/Engine.h"
@@ -38,7 +38,7 @@ DesktopRunner::DesktopRunner(Engine& engine, DesktopOptions options)
 
 DesktopRunner::~DesktopRunner() {
     // GL objects go before their context.
-    m_SceneRenderer.reset();
+    m_SceneDrawer.reset();
     m_Renderer.reset();
     m_Window.reset();
 }
@@ -56,18 +56,18 @@ bool DesktopRunner::OpenGraphics(bool hidden) {
         std::fprintf(stderr, "hollowick: %s\n", problem.c_str());
         return false;
     }
-    m_Renderer = std::make_unique<Renderer>();
+    m_Renderer = std::make_unique<GlRenderer>();
     if (!m_Renderer->Init(kFont, kBoldFont, problem)) {
         std::fprintf(stderr, "hollowick: %s\n", problem.c_str());
         return false;
     }
-    m_SceneRenderer = std::make_unique<SceneRenderer>(*m_Renderer);
+    m_SceneDrawer = std::make_unique<SceneDrawer>(*m_Renderer);
     m_Engine.input().SetScreenSize(m_Window->drawableWidth(), m_Window->drawableHeight());
     return true;
 }
 
 void DesktopRunner::RenderFrame() {
-    m_SceneRenderer->Render(m_Engine, m_Window->drawableWidth(), m_Window->drawableHeight());
+    m_SceneDrawer->Render(m_Engine, m_Window->drawableWidth(), m_Window->drawableHeight());
 }
 
 bool DesktopRunner::Capture(const std::string& path) {
@@ -148,7 +148,10 @@ int DesktopRunner::Run() {
             m_Mapper->EndEvents(dt);
             if (o.seconds && clock >= *o.seconds) running = false;
         }
-        if (m_Autoplay) m_Autoplay->Update(dt);
+        if (m_Autoplay) {
+            m_Autoplay->Update(dt);
+            if (m_SceneDrawer) m_SceneDrawer->SetOverlay(m_Autoplay->caption());
+        }
 
         const Clock::time_point frameStart = Clock::now();
         m_Engine.Frame(dt);

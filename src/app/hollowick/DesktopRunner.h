@@ -9,8 +9,8 @@ namespace hw {
 
 class Engine;
 class Window;
-class Renderer;
-class SceneRenderer;
+class GlRenderer;
+class SceneDrawer;
 class AudioOutput;
 class InputMapper;
 class Autoplay;
@@ -54,8 +54,8 @@ private:
     Engine& m_Engine;
     DesktopOptions m_Options;
     std::unique_ptr<Window> m_Window;
-    std::unique_ptr<Renderer> m_Renderer;
-    std::unique_ptr<SceneRenderer> m_SceneRenderer;
+    std::unique_ptr<GlRenderer> m_Renderer;
+    std::unique_ptr<SceneDrawer> m_SceneDrawer;
     std::unique_ptr<AudioOutput> m_Audio;
     std::unique_ptr<InputMapper> m_Mapper;
     std::unique_ptr<Autoplay> m_Autoplay;

@@ -1,4 +1,4 @@
-#include "app/hollowick/Renderer.h"
+#include "app/hollowick/GlRenderer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -210,7 +210,7 @@ std::uint32_t MakeTexture(int width, int height, GLenum format, const void* pixe
 
 }  // namespace
 
-Renderer::~Renderer() {
+GlRenderer::~GlRenderer() {
     for (GpuMesh& m : m_Meshes) {
         if (m.vao) glDeleteVertexArrays(1, &m.vao);
         if (m.vbo) glDeleteBuffers(1, &m.vbo);
@@ -228,7 +228,7 @@ Renderer::~Renderer() {
         if (p) glDeleteProgram(p);
 }
 
-bool Renderer::Init(const std::string& fontPath, const std::string& boldFontPath, std::string& problem) {
+bool GlRenderer::Init(const std::string& fontPath, const std::string& boldFontPath, std::string& problem) {
     if (!m_Font.Load(fontPath, problem) || !m_BoldFont.Load(boldFontPath, problem)) return false;
     m_LitProgram = Link(kLitVertex, kLitFragment, problem);
     m_SkyProgram = m_LitProgram ? Link(kSkyVertex, kSkyFragment, problem) : 0;
@@ -270,7 +270,7 @@ bool Renderer::Init(const std::string& fontPath, const std::string& boldFontPath
     return true;
 }
 
-void Renderer::BeginFrame(int width, int height) {
+void GlRenderer::BeginFrame(int width, int height) {
     m_Width = std::max(width, 1);
     m_Height = std::max(height, 1);
     m_DrawCallsShown = m_DrawCalls;
@@ -283,19 +283,19 @@ void Renderer::BeginFrame(int width, int height) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
-void Renderer::SetCamera(const CameraView& camera) {
+void GlRenderer::SetCamera(const CameraView& camera) {
     m_Camera = camera;
     m_ViewProjection = camera.projection * camera.view;
 }
 
-void Renderer::SetEnvironment(const Environment& environment) { m_Environment = environment; }
+void GlRenderer::SetEnvironment(const Environment& environment) { m_Environment = environment; }
 
-void Renderer::SetPointLights(std::span<const PointLightData> lights) {
+void GlRenderer::SetPointLights(std::span<const PointLightData> lights) {
     m_LightCount = static_cast<int>(std::min<std::size_t>(lights.size(), kMaxPointLights));
     std::copy_n(lights.begin(), m_LightCount, m_Lights.begin());
 }
 
-void Renderer::DrawSky() {
+void GlRenderer::DrawSky() {
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
@@ -342,7 +342,7 @@ void Renderer::DrawSky() {
     glFrontFace(GL_CW);
 }
 
-std::uint32_t Renderer::UploadMesh(const void* key, std::uint64_t version, const MeshArrays& mesh) {
+std::uint32_t GlRenderer::UploadMesh(const void* key, std::uint64_t version, const MeshArrays& mesh) {
     if (mesh.positions.empty() || mesh.indices.size() < 3) return 0;
     std::uint32_t id = 0;
     if (auto it = m_MeshIds.find(key); it != m_MeshIds.end()) {
@@ -408,7 +408,7 @@ std::uint32_t Renderer::UploadMesh(const void* key, std::uint64_t version, const
     return id;
 }
 
-void Renderer::CollectUnused() {
+void GlRenderer::CollectUnused() {
     for (auto it = m_MeshIds.begin(); it != m_MeshIds.end();) {
         GpuMesh& m = m_Meshes[it->second - 1];
         if (m.used) {
@@ -436,7 +436,7 @@ void Renderer::CollectUnused() {
     }
 }
 
-void Renderer::DrawMesh(std::uint32_t mesh, const Mat4& model, const Surface& surface) {
+void GlRenderer::DrawMesh(std::uint32_t mesh, const Mat4& model, const Surface& surface) {
     if (mesh == 0 || mesh > m_Meshes.size()) return;
     if (surface.color.a < 0.999f) {
         const Vec3 centre(model[3]);
@@ -446,7 +446,7 @@ void Renderer::DrawMesh(std::uint32_t mesh, const Mat4& model, const Surface& su
     DrawMeshNow(mesh, model, surface);
 }
 
-void Renderer::DrawMeshNow(std::uint32_t mesh, const Mat4& model, const Surface& surface) {
+void GlRenderer::DrawMeshNow(std::uint32_t mesh, const Mat4& model, const Surface& surface) {
     const GpuMesh& m = m_Meshes[mesh - 1];
     if (m.indexCount == 0) return;
     glUseProgram(m_LitProgram);
@@ -469,7 +469,7 @@ void Renderer::DrawMeshNow(std::uint32_t mesh, const Mat4& model, const Surface&
     ++m_DrawCalls;
 }
 
-void Renderer::FlushTransparent() {
+void GlRenderer::FlushTransparent() {
     if (m_Transparent.empty()) return;
     std::sort(m_Transparent.begin(), m_Transparent.end(),
               [](const HeldBack& a, const HeldBack& b) { return a.distance > b.distance; });
@@ -482,23 +482,24 @@ void Renderer::FlushTransparent() {
     m_Transparent.clear();
 }
 
-void Renderer::UseSpriteState(SpriteMode mode, std::uint32_t texture) {
+void GlRenderer::UseSpriteState(SpriteMode mode, std::uint32_t texture) {
     if (mode == m_SpriteMode && texture == m_SpriteTexture) return;
     FlushSprites();
     m_SpriteMode = mode;
     m_SpriteTexture = texture;
 }
 
-void Renderer::PushQuad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, Color color, Vec4 uv) {
-    // a b c d go round the quad; uv = (u0, v0, u1, v1) with a at (u0, v1) and c at (u1, v0).
-    const SpriteVertex va{a.x, a.y, a.z, uv.x, uv.w, color.r, color.g, color.b, color.a};
-    const SpriteVertex vb{b.x, b.y, b.z, uv.z, uv.w, color.r, color.g, color.b, color.a};
-    const SpriteVertex vc{c.x, c.y, c.z, uv.z, uv.y, color.r, color.g, color.b, color.a};
-    const SpriteVertex vd{d.x, d.y, d.z, uv.x, uv.y, color.r, color.g, color.b, color.a};
+void GlRenderer::PushQuad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, Color color, Vec4 uv) {
+    // a b c d go round the quad from its bottom-left; uv = (u0, v0, u1, v1) with a at (u0, v0) and c
+    // at (u1, v1).
+    const SpriteVertex va{a.x, a.y, a.z, uv.x, uv.y, color.r, color.g, color.b, color.a};
+    const SpriteVertex vb{b.x, b.y, b.z, uv.z, uv.y, color.r, color.g, color.b, color.a};
+    const SpriteVertex vc{c.x, c.y, c.z, uv.z, uv.w, color.r, color.g, color.b, color.a};
+    const SpriteVertex vd{d.x, d.y, d.z, uv.x, uv.w, color.r, color.g, color.b, color.a};
     m_Sprites.insert(m_Sprites.end(), {va, vb, vc, va, vc, vd});
 }
 
-void Renderer::FlushSprites() {
+void GlRenderer::FlushSprites() {
     if (m_Sprites.empty()) return;
     glUseProgram(m_SpriteProgram);
     const Mat4 screen = glm::ortho(0.0f, static_cast<float>(m_Width), 0.0f, static_cast<float>(m_Height));
@@ -521,7 +522,7 @@ void Renderer::FlushSprites() {
     m_Sprites.clear();
 }
 
-void Renderer::DrawBlobShadow(Vec3 position, float radius) {
+void GlRenderer::DrawBlobShadow(Vec3 position, float radius) {
     UseSpriteState(SpriteMode::SoftDisc, 0);
     const Vec3 p = position + Vec3(0, 0.02f, 0);
     const Color shade{0.0f, 0.0f, 0.0f, 0.45f};
@@ -529,7 +530,7 @@ void Renderer::DrawBlobShadow(Vec3 position, float radius) {
              p + Vec3(-radius, 0, radius), shade, {0, 0, 1, 1});
 }
 
-void Renderer::DrawLine(std::span<const Vec3> points, float width, Color color) {
+void GlRenderer::DrawLine(std::span<const Vec3> points, float width, Color color) {
     if (points.size() < 2) return;
     UseSpriteState(SpriteMode::Plain, 0);
     const float half = std::max(width, 0.001f) * 0.5f;
@@ -544,7 +545,7 @@ void Renderer::DrawLine(std::span<const Vec3> points, float width, Color color) 
     }
 }
 
-void Renderer::DrawBillboards(std::span<const Billboard> billboards) {
+void GlRenderer::DrawBillboards(std::span<const Billboard> billboards) {
     UseSpriteState(SpriteMode::SoftDisc, 0);
     for (const Billboard& b : billboards) {
         const Vec3 r = m_Camera.right * (b.size * 0.5f), u = m_Camera.up * (b.size * 0.5f);
@@ -553,7 +554,7 @@ void Renderer::DrawBillboards(std::span<const Billboard> billboards) {
     }
 }
 
-void Renderer::FlushWorld() {
+void GlRenderer::FlushWorld() {
     FlushTransparent();
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -563,7 +564,7 @@ void Renderer::FlushWorld() {
     glDepthMask(GL_TRUE);
 }
 
-void Renderer::BeginScreen() {
+void GlRenderer::BeginScreen() {
     FlushWorld();
     m_ScreenPass = true;
     glDisable(GL_DEPTH_TEST);
@@ -572,28 +573,27 @@ void Renderer::BeginScreen() {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 }
 
-void Renderer::DrawRect(const Rect& rect, Color color, std::uint32_t texture, Vec4 uv) {
+void GlRenderer::DrawRect(const Rect& rect, Color color, std::uint32_t texture, Vec4 uv) {
     if (rect.width <= 0 || rect.height <= 0 || color.a <= 0.0f) return;
     UseSpriteState(texture ? SpriteMode::Texture : SpriteMode::Plain, texture);
-    // Screen uvs: v counts down the image, so the top edge (yMax) takes v0.
     PushQuad({rect.x, rect.y, 0}, {rect.xMax(), rect.y, 0}, {rect.xMax(), rect.yMax(), 0}, {rect.x, rect.yMax(), 0},
              color, uv);
 }
 
-void Renderer::LayOutLine(std::string_view line, float x, float baseline, float scale, Color color,
+void GlRenderer::LayOutLine(std::string_view line, float x, float baseline, float scale, Color color,
                           const FontAtlas& font) {
     for (std::size_t i = 0; i < line.size();) {
         const FontAtlas::Glyph& g = font.GlyphFor(FontAtlas::NextCodePoint(line, i));
         if (g.x1 > g.x0) {
             const float x0 = x + g.x0 * scale, x1 = x + g.x1 * scale;
             const float y0 = baseline + g.y0 * scale, y1 = baseline + g.y1 * scale;
-            PushQuad({x0, y0, 0}, {x1, y0, 0}, {x1, y1, 0}, {x0, y1, 0}, color, {g.u0, g.v0, g.u1, g.v1});
+            PushQuad({x0, y0, 0}, {x1, y0, 0}, {x1, y1, 0}, {x0, y1, 0}, color, {g.u0, g.v1, g.u1, g.v0});
         }
         x += g.advance * scale;
     }
 }
 
-void Renderer::DrawText(std::string_view text, const Rect& box, float pixelHeight, Color color, bool bold,
+void GlRenderer::DrawText(std::string_view text, const Rect& box, float pixelHeight, Color color, bool bold,
                         TextAlign align, TextVAlign valign, bool wrap) {
     if (text.empty() || pixelHeight <= 0 || color.a <= 0.0f) return;
     const FontAtlas& font = bold ? m_BoldFont : m_Font;
@@ -650,12 +650,12 @@ void Renderer::DrawText(std::string_view text, const Rect& box, float pixelHeigh
     });
 }
 
-void Renderer::FlushScreen() {
+void GlRenderer::FlushScreen() {
     FlushSprites();
     m_ScreenPass = false;
 }
 
-std::uint32_t Renderer::UploadTexture(const void* key, std::uint64_t version, int width, int height,
+std::uint32_t GlRenderer::UploadTexture(const void* key, std::uint64_t version, int width, int height,
                                       std::span<const std::uint8_t> rgba) {
     if (width <= 0 || height <= 0 || rgba.size() < static_cast<std::size_t>(width) * height * 4) return 0;
     auto it = m_TextureIds.find(key);
@@ -676,7 +676,7 @@ std::uint32_t Renderer::UploadTexture(const void* key, std::uint64_t version, in
     return m_Textures[slot].texture;
 }
 
-void Renderer::ReadPixels(std::vector<std::uint8_t>& rgba) const {
+void GlRenderer::ReadPixels(std::vector<std::uint8_t>& rgba) const {
     const std::size_t row = static_cast<std::size_t>(m_Width) * 4;
     rgba.resize(row * static_cast<std::size_t>(m_Height));
     glPixelStorei(GL_PACK_ALIGNMENT, 1);

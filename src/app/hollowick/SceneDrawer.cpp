@@ -1,4 +1,4 @@
-#include "app/hollowick/SceneRenderer.h"
+#include "app/hollowick/SceneDrawer.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -6,7 +6,7 @@
 
 namespace hw {
 
-CameraView SceneRenderer::DefaultCamera(int width, int height) const {
+CameraView SceneDrawer::DefaultCamera(int width, int height) const {
     // No camera in the scene: look at the origin from behind and above, as an editor would.
     CameraView view;
     view.position = Vec3(0, 3, -8);
@@ -20,7 +20,17 @@ CameraView SceneRenderer::DefaultCamera(int width, int height) const {
     return view;
 }
 
-void SceneRenderer::Render(Engine& engine, int width, int height) {
+void SceneDrawer::DrawOverlay(int width, int height) {
+    (void)height;
+    if (m_Overlay.empty()) return;
+    const float size = 22.0f;
+    const float textWidth = m_Renderer.font(false).MeasureLine(m_Overlay, size);
+    const Rect box{(static_cast<float>(width) - textWidth) * 0.5f - 12.0f, 14.0f, textWidth + 24.0f, size + 14.0f};
+    m_Renderer.DrawRect(box, Color{0.0f, 0.0f, 0.0f, 0.45f});
+    m_Renderer.DrawText(m_Overlay, box, size, Color::White(), false, TextAlign::Center, TextVAlign::Middle, false);
+}
+
+void SceneDrawer::Render(Engine& engine, int width, int height) {
     (void)engine;
     m_MeshesDrawn = m_MeshesCulled = 0;
     m_Renderer.BeginFrame(width, height);
@@ -29,6 +39,7 @@ void SceneRenderer::Render(Engine& engine, int width, int height) {
     m_Renderer.DrawSky();
     m_Renderer.FlushWorld();
     m_Renderer.BeginScreen();
+    DrawOverlay(width, height);
     m_Renderer.FlushScreen();
     m_Renderer.CollectUnused();
 }

@@ -74,17 +74,17 @@ enum class TextVAlign : std::uint8_t { Top, Middle, Bottom };
 /// The OpenGL 3.3 core renderer: a gradient sky, lit meshes, blob shadows, lines and billboards in
 /// the world pass, then coloured and textured rectangles and text in screen pixels (origin at the
 /// bottom-left, y up, as the input service counts). It draws what it is told; what to draw comes
-/// from the scene (SceneRenderer). GPU copies of meshes and textures are cached by a caller key and
+/// from the scene (SceneDrawer). GPU copies of meshes and textures are cached by a caller key and
 /// version. Steady-state frames allocate nothing: every scratch array keeps its capacity. Needs a
 /// current GL context for its whole life.
-class Renderer {
+class GlRenderer {
 public:
     static constexpr int kMaxPointLights = 8;
 
-    Renderer() = default;
-    ~Renderer();
-    Renderer(const Renderer&) = delete;
-    Renderer& operator=(const Renderer&) = delete;
+    GlRenderer() = default;
+    ~GlRenderer();
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
 
     /// Compiles the shaders and bakes the fonts; false with `problem` set when that fails.
     bool Init(const std::string& fontPath, const std::string& boldFontPath, std::string& problem);
@@ -114,13 +114,14 @@ public:
 
     // Screen pass, in drawable pixels.
     void BeginScreen();
+    /// `uv` = (u0, v0, u1, v1) at the bottom-left and top-right corners.
     void DrawRect(const Rect& rect, Color color, std::uint32_t texture = 0, Vec4 uv = {0, 0, 1, 1});
     /// Text laid out inside `box` (wrapping at its width when `wrap`), clipped to nothing.
     void DrawText(std::string_view text, const Rect& box, float pixelHeight, Color color, bool bold,
                   TextAlign align, TextVAlign valign, bool wrap);
     void FlushScreen();
 
-    /// RGBA8 texture from top-down rows; cached by key and version like meshes.
+    /// RGBA8 texture, row 0 at the bottom (v = 0); cached by key and version like meshes.
     std::uint32_t UploadTexture(const void* key, std::uint64_t version, int width, int height,
                                 std::span<const std::uint8_t> rgba);
 
