@@ -147,6 +147,11 @@ std::optional<int> ParseArguments(int argc, char** argv, Options& o) {
     if (o.frames && o.seconds) return BadArguments("give --frames or --seconds, not both");
     if ((o.desktop.screenshotEvery > 0) != !o.desktop.screenshotDir.empty())
         return BadArguments("--screenshot-every and --screenshot-dir go together");
+    if (!o.desktop.screenshot.empty()) {
+        const std::filesystem::path folder = std::filesystem::path(o.desktop.screenshot).parent_path();
+        if (!folder.empty() && !std::filesystem::is_directory(folder))
+            return BadArguments("cannot write the screenshot: no folder " + folder.string());
+    }
     o.desktop.headless = o.headless;
     return std::nullopt;
 }

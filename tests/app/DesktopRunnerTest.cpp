@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <stb/stb_image.h>
+
+namespace {
+
+struct RunResult {
+    int status = -1;
+    std::string output;
+};
+
+RunResult RunHollowick(const std::string& args) {
+    // Mesa keeps allocations until unload, which the leak checker of sanitizer builds would report.
+    const std::string command =
+        std::string("ASAN_OPTIONS=detect_leaks=0 '") + HW_HOLLOWICK_EXE + "' " + args + " 2>&1";
+    RunResult result;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return result;
+    char buffer[4096];
+    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) result.output.append(buffer, n);
+    const int raw = pclose(pipe);
+    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return result;
+}
+
+std::string TempDir(const std::string& name) {
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("hollowick-desktop-" + name + "-" + std::to_string(getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir.string();
+}
+
+const std::string kFixtures = HW_SOURCE_DIR "/tests/app/fixtures";
+
+/// A decoded screenshot, addressed with y = 0 at the top as the image is stored.
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgba;
+    bool Load(const std::string& path) {
+        int channels = 0;
+        unsigned char* data = stbi_load(path.c_str(), &width, &height, &channels, 4);
+        if (!data) return false;
+        rgba.assign(data, data + static_cast<std::size_t>(width) * height * 4);
+        stbi_image_free(data);
+        return true;
+    }
+    struct Pixel {
+        int r, g, b;
+    };
+    Pixel At(int x, int y) const {
+        const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 4;
+        return {rgba[i], rgba[i + 1], rgba[i + 2]};
+    }
+};
+
+TEST(DesktopRunner, HeadlessScreenshotShowsSkyAboveTheHorizon) {
+    const std::string dir = TempDir("sky");
+    const RunResult r = RunHollowick("--headless --frames 3 --size 320x180 --scene-file '" + kFixtures +
+                                     "/empty.json' --data-dir '" + dir + "' --screenshot '" + dir + "/sky.png'");
+    ASSERT_EQ(r.status, 0) << r.output;
+    Picture p;
+    ASSERT_TRUE(p.Load(dir + "/sky.png")) << r.output;
+    ASSERT_EQ(p.width, 320);
+    ASSERT_EQ(p.height, 180);
+    // Without a camera the view looks slightly down at the origin: blue sky on top, grey ground below.
+    const auto top = p.At(160, 2), bottom = p.At(160, 175);
+    EXPECT_GT(top.b, top.r + 40) << "sky should be blue";
+    EXPECT_LT(std::abs(bottom.b - bottom.r), 30) << "ground haze should be grey";
+    EXPECT_LT(bottom.b, top.b);
+}
+
+TEST(DesktopRunner, ScreenshotSeriesIsTakenOnTheFixedClock) {
+    const std::string dir = TempDir("series");
+    // 1 s of fixed 1/60 s frames with a shot every 0.25 s: frames 15, 30, 45 and 60.
+    const RunResult r = RunHollowick("--headless --frames 60 --size 64x36 --scene-file '" + kFixtures +
+                                     "/empty.json' --data-dir '" + dir + "' --screenshot-every 0.25 --screenshot-dir '" +
+                                     dir + "/shots'");
+    ASSERT_EQ(r.status, 0) << r.output;
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir + "/shots"))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"frame-000015.png", "frame-000030.png", "frame-000045.png",
+                                               "frame-000060.png"}));
+    EXPECT_NE(r.output.find("Wrote 4 screenshots to " + dir + "/shots"), std::string::npos) << r.output;
+}
+
+TEST(DesktopRunner, BadDesktopArgumentsExitWithStatusTwo) {
+    const std::string dir = TempDir("args");
+    struct Case {
+        std::string args;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"--screenshot-every 2", "--screenshot-every and --screenshot-dir go together"},
+        {"--screenshot-dir '" + dir + "'", "--screenshot-every and --screenshot-dir go together"},
+        {"--screenshot-every 0 --screenshot-dir x", "--screenshot-every needs a number of seconds > 0"},
+        {"--screenshot-every soon --screenshot-dir x", "--screenshot-every needs a number of seconds > 0"},
+        {"--screenshot", "--screenshot needs a file"},
+        {"--screenshot '" + dir + "/absent/shot.png'", "cannot write the screenshot: no folder"},
+        {"--size 640", "--size needs WIDTHxHEIGHT"},
+        {"--size 8x8", "--size needs WIDTHxHEIGHT"},
+        {"--size 640x-1", "--size needs WIDTHxHEIGHT"},
+    };
+    for (const Case& c : cases) {
+        const RunResult r = RunHollowick("--headless --frames 1 --scene-file '" + kFixtures + "/empty.json' " +
+                                         "--data-dir '" + dir + "' " + c.args);
+        EXPECT_EQ(r.status, 2) << c.args << "\n" << r.output;
+        EXPECT_NE(r.output.find(c.expected), std::string::npos) << c.args << "\n" << r.output;
+    }
+}
+
+}  // namespace
