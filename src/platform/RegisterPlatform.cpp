@@ -2,6 +2,7 @@
 
 #include "platform/engine/EngineTypes.h"
 #include "platform/engine/TypeRegistry.h"
+#include "platform/render/RenderTypes.h"
 
 namespace hw {
 
@@ -10,6 +11,7 @@ void RegisterPlatformTypes(TypeRegistry& registry) {
     if (done) return;
     done = true;
     RegisterEngineTypes(registry);
+    RegisterRenderTypes(registry);
 }
 
 }  // namespace hw
