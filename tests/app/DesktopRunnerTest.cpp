@@ -79,6 +79,28 @@ TEST(DesktopRunner, HeadlessScreenshotShowsSkyAboveTheHorizon) {
     EXPECT_LT(bottom.b, top.b);
 }
 
+TEST(DesktopRunner, RendersMeshesThroughTheSceneCameraAndCullsByLayer) {
+    const std::string dir = TempDir("render");
+    const RunResult r = RunHollowick("--headless --frames 2 --size 320x180 --scene-file '" + kFixtures +
+                                     "/render_check.json' --data-dir '" + dir + "' --screenshot '" + dir + "/rc.png'");
+    ASSERT_EQ(r.status, 0) << r.output;
+    Picture p;
+    ASSERT_TRUE(p.Load(dir + "/rc.png")) << r.output;
+    // The camera at (0, 1, -6) looks along +z with a 60° vertical field: the red box at the origin
+    // fills the middle; two equal green boxes 20 units ahead sit 6 units left and right, i.e. 47 pixels
+    // either side of the centre. The right one is on the "Detail" layer, culled beyond 15 units.
+    const auto red = p.At(160, 90);
+    EXPECT_GT(red.r, 120) << "lit red box in the middle";
+    EXPECT_LT(red.g, 60);
+    EXPECT_LT(red.b, 60);
+    const auto kept = p.At(113, 90), culled = p.At(207, 90);
+    EXPECT_GT(kept.g, kept.r + 80) << "the far box on a layer without a cull distance is drawn";
+    EXPECT_LT(culled.g, culled.b) << "the far box on the culled layer is not drawn (sky behind it)";
+    const auto sky = p.At(160, 5), ground = p.At(160, 170);
+    EXPECT_GT(sky.b, sky.r + 40) << "sky above the horizon";
+    EXPECT_GT(ground.r, ground.b) << "brown ground below it";
+}
+
 TEST(DesktopRunner, ScreenshotSeriesIsTakenOnTheFixedClock) {
     const std::string dir = TempDir("series");
     // 1 s of fixed 1/60 s frames with a shot every 0.25 s: frames 15, 30, 45 and 60.
