@@ -3,6 +3,8 @@
 #include "core/CoreTypes.h"
 #include "platform/RegisterPlatform.h"
 #include "platform/engine/TypeRegistry.h"
+#include "player/PlayerTypes.h"
+#include "sfx/SfxTypes.h"
 
 namespace hw {
 
@@ -10,6 +12,8 @@ void RegisterAllTypes() {
     TypeRegistry& registry = TypeRegistry::Global();
     RegisterPlatformTypes(registry);
     RegisterCoreTypes(registry);
+    RegisterPlayerTypes(registry);
+    RegisterSfxTypes(registry);
 }
 
 }  // namespace hw

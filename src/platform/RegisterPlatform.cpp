@@ -2,6 +2,7 @@
 
 #include "platform/engine/EngineTypes.h"
 #include "platform/engine/TypeRegistry.h"
+#include "platform/kit/KitTypes.h"
 #include "platform/render/RenderTypes.h"
 
 namespace hw {
@@ -12,6 +13,7 @@ void RegisterPlatformTypes(TypeRegistry& registry) {
     done = true;
     RegisterEngineTypes(registry);
     RegisterRenderTypes(registry);
+    RegisterKitTypes(registry);
 }
 
 }  // namespace hw

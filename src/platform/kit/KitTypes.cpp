@@ -1,0 +1,12 @@
+#include "platform/kit/KitTypes.h"
+
+#include "platform/engine/TypeRegistry.h"
+#include "platform/kit/FadeOverlay.h"
+
+namespace hw {
+
+void RegisterKitTypes(TypeRegistry& registry) {
+    registry.Register<FadeOverlay, Component>("FadeOverlay");
+}
+
+}  // namespace hw

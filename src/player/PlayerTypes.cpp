@@ -1,0 +1,12 @@
+#include "player/PlayerTypes.h"
+
+#include "platform/engine/TypeRegistry.h"
+#include "player/PlayerInput.h"
+
+namespace hw {
+
+void RegisterPlayerTypes(TypeRegistry& registry) {
+    registry.Register<PlayerInput, Component>("PlayerInput");
+}
+
+}  // namespace hw

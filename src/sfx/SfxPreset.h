@@ -1,0 +1,30 @@
+#pragma once
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "sfx/SimpleFXSynth.h"
+
+namespace hw {
+
+/// Reads sound-effect presets (content/sfx/NAME.json): the field set of a `SimpleFXSynth`, that is
+/// `fxName`, `duration`, `playOnStart` and `layers`, each layer with `oscType` and `filterType` by
+/// name (or number) and the four curves as `{"keys": [...]}` or a plain number. Every field is
+/// optional and keeps the synthesiser's default; unknown fields are errors, so typos are caught.
+class SfxPreset {
+public:
+    /// The longest preset accepted, to keep a typo from rendering hours of sound.
+    static constexpr float kMaxDuration = 600.0f;
+
+    /// Sets the preset's fields on `synth` (`fxName` defaults to the file's stem). On failure returns
+    /// false with `error` set to one line "FILE: field: problem" and leaves `synth` unchanged.
+    static bool Load(const std::string& path, SimpleFXSynth& synth, std::string& error);
+    /// As `Load`, from parsed JSON; `file` only names the source in the error.
+    static bool Parse(const nlohmann::json& json, const std::string& file, SimpleFXSynth& synth,
+                      std::string& error);
+
+    static const char* OscTypeName(OscType type);
+    static const char* FilterTypeName(FilterType type);
+};
+
+}  // namespace hw

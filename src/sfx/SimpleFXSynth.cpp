@@ -1,0 +1,98 @@
+#include "sfx/SimpleFXSynth.h"
+
+#include <cmath>
+#include <stdexcept>
+
+#include "platform/engine/Random.h"
+#include "platform/engine/SceneObject.h"
+#include "platform/engine/TypeRegistry.h"
+
+namespace hw {
+namespace {
+
+constexpr float kMaxLength = 1099511627776.0f;  // 2^40: far past any memory, safely inside size_t
+// Whether the game is running rather than a scene being edited; our runtime has no editor, so
+// cached clips are always reused.
+constexpr bool kGameIsRunning = true;
+
+std::size_t FloorToSize(float value) {
+    if (!(value >= 0.0f)) return 0;
+    const float whole = std::floor(value);
+    if (whole > kMaxLength) throw std::length_error("sound effect duration is too long to render");
+    return static_cast<std::size_t>(whole);
+}
+
+}  // namespace
+
+std::size_t SimpleFXSynth::BufferLength(float seconds) {
+    return FloorToSize(seconds * static_cast<float>(kSampleRate) * static_cast<float>(kChannels));
+}
+
+std::size_t SimpleFXSynth::ClipFrames(float seconds) {
+    return FloorToSize(seconds * static_cast<float>(kSampleRate));
+}
+
+std::vector<float> SimpleFXSynth::RenderAudio() {
+    for (SynthLayer& layer : layers) layer.Reset();
+    std::vector<float> buffer(BufferLength(duration), 0.0f);
+    for (std::size_t i = 0; i + 1 < buffer.size(); i += 2) {
+        float s = 0.0f;
+        for (SynthLayer& layer : layers) s += layer.Sample(duration);
+        buffer[i] = s;
+        buffer[i + 1] = s;
+    }
+    return buffer;
+}
+
+std::unordered_map<std::string, std::shared_ptr<AudioClip>>& SimpleFXSynth::Clips() {
+    static std::unordered_map<std::string, std::shared_ptr<AudioClip>> clips;  // never cleared
+    return clips;
+}
+
+std::shared_ptr<AudioClip> SimpleFXSynth::CachedClip(const std::string& name) {
+    const auto found = Clips().find(name);
+    return found == Clips().end() ? nullptr : found->second;
+}
+
+void SimpleFXSynth::Init() {
+    if (kGameIsRunning) {
+        if (auto cached = CachedClip(fxName)) {
+            m_Clip = std::move(cached);
+            return;
+        }
+    }
+    auto made = AudioClip::Create(sceneObject().name(), ClipFrames(duration), kChannels, kSampleRate, false);
+    Clips()[fxName] = made;
+    made->SetData(RenderAudio(), 0);
+    m_Clip = std::move(made);
+}
+
+void SimpleFXSynth::Play() {
+    Init();
+}
+
+Routine SimpleFXSynth::Start() {
+    if (!playOnStart) co_return;
+    co_await Wait(2.0f * Random::Shared().Value());
+    Play();
+}
+
+void SimpleFXSynth::OnActivate() {
+    Init();
+}
+
+void SimpleFXSynth::OnStart() {
+    StartRoutine(Start());
+}
+
+void SimpleFXSynth::Describe(TypeBuilder<SimpleFXSynth>& type) {
+    type.Field("fxName", &SimpleFXSynth::fxName)
+        .Field("duration", &SimpleFXSynth::duration)
+        .Field("playOnStart", &SimpleFXSynth::playOnStart)
+        .Field("layers", &SimpleFXSynth::layers)
+        .Op("Init", &SimpleFXSynth::Init)
+        .Op("Play", &SimpleFXSynth::Play)
+        .State("clip", [](const SimpleFXSynth& synth) { return synth.m_Clip ? synth.m_Clip->name() : ""; });
+}
+
+}  // namespace hw
