@@ -501,6 +501,11 @@ void GlRenderer::PushQuad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, Color color, Vec4 uv) 
 
 void GlRenderer::FlushSprites() {
     if (m_Sprites.empty()) return;
+    // Sprites are two-sided and blended; in the world pass they test depth without writing it.
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    if (!m_ScreenPass) glDepthMask(GL_FALSE);
     glUseProgram(m_SpriteProgram);
     const Mat4 screen = glm::ortho(0.0f, static_cast<float>(m_Width), 0.0f, static_cast<float>(m_Height));
     glUniformMatrix4fv(m_Sprite.viewProj, 1, GL_FALSE, glm::value_ptr(m_ScreenPass ? screen : m_ViewProjection));
@@ -520,6 +525,11 @@ void GlRenderer::FlushSprites() {
     glBindVertexArray(0);
     ++m_DrawCalls;
     m_Sprites.clear();
+    if (!m_ScreenPass) {
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+        glEnable(GL_CULL_FACE);
+    }
 }
 
 void GlRenderer::DrawBlobShadow(Vec3 position, float radius) {
@@ -556,12 +566,7 @@ void GlRenderer::DrawBillboards(std::span<const Billboard> billboards) {
 
 void GlRenderer::FlushWorld() {
     FlushTransparent();
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glDisable(GL_CULL_FACE);
-    glDepthMask(GL_FALSE);
     FlushSprites();
-    glDepthMask(GL_TRUE);
 }
 
 void GlRenderer::BeginScreen() {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "GameRegistration.h"
+#include "app/hollowick/DemoWalker.h"
 #include "app/hollowick/DesktopRunner.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -182,6 +183,7 @@ int Run(const Options& o) {
     }
 
     RegisterAllTypes();
+    RegisterDemoTypes(TypeRegistry::Global());
     EngineOptions engineOptions;
     engineOptions.contentRoot = o.contentDir;
     engineOptions.dataDir = DataDirectory::Resolve(o.dataDir);
