@@ -85,12 +85,14 @@ void DemoWalker::OnFrame() {
 void DemoWalker::PlaceCamera(float dt) {
     if (!followCamera) return;
     Transform& camera = followCamera->transform();
-    // Trail behind the camera's own heading, so steering stays camera-relative and the view turns
-    // slowly towards the walker's back.
+    // Trail the walker from where the camera already is, so steering stays camera-relative.
     const Vec3 target = transform().position();
     Vec3 behind = camera.position() - target;
     behind.y = 0;
     behind = SqrMagnitude(behind) > 1e-4f ? Normalized(behind) : -transform().forward();
+    // Swing slowly round behind the walker, so it is mostly seen from the back.
+    const Vec3 back = -transform().forward();
+    behind = Normalized(Lerp(behind, back, 1.0f - std::exp(-0.8f * dt)) + Vec3(1e-4f, 0, 0));
     const Vec3 wanted = target + behind * cameraDistance + Vec3(0, cameraHeight, 0);
     m_CameraPosition = m_CameraPlaced ? Lerp(m_CameraPosition, wanted, 1.0f - std::exp(-6.0f * dt)) : wanted;
     m_CameraPlaced = true;

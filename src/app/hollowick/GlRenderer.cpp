@@ -34,7 +34,9 @@ void main() {
 }
 )";
 
-constexpr const char* kLitFragment = R"(#version 330 core
+// Compiled in variants (TEXTURED, POINT_LIGHTS): the software rasteriser runs both sides of a
+// branch on a uniform, so the untaken work must not be in the program at all.
+constexpr const char* kLitFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec4 vColor;
@@ -42,7 +44,6 @@ in vec2 vUv;
 uniform vec4 uColor;
 uniform vec3 uEmission;
 uniform sampler2D uTex;
-uniform int uHasTex;
 uniform int uUnlit;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
@@ -57,13 +58,16 @@ uniform float uFogDensity;
 out vec4 fragColor;
 void main() {
     vec4 albedo = uColor * vColor;
-    if (uHasTex != 0) albedo *= texture(uTex, vUv);
+#ifdef TEXTURED
+    albedo *= texture(uTex, vUv);
+#endif
     vec3 lit = albedo.rgb;
     if (uUnlit == 0) {
         vec3 n = normalize(vNormal);
         if (!gl_FrontFacing) n = -n;
         vec3 light = mix(uAmbGround, uAmbSky, n.y * 0.5 + 0.5);
         light += uSunColor * max(dot(n, -uSunDir), 0.0);
+#ifdef POINT_LIGHTS
         for (int i = 0; i < uPointCount; ++i) {
             vec3 d = uPointPosRange[i].xyz - vWorld;
             float dist = length(d);
@@ -71,6 +75,7 @@ void main() {
             float fall = clamp(1.0 - dist / range, 0.0, 1.0);
             light += uPointColor[i] * fall * fall * max(dot(n, d / max(dist, 0.0001)), 0.0);
         }
+#endif
         lit = albedo.rgb * light;
     }
     lit += uEmission;
@@ -79,37 +84,48 @@ void main() {
 }
 )";
 
-// One triangle covering the screen; the fragment finds its view ray from the inverse matrix.
+// A grid of quads covering the screen just inside the far plane, coloured per vertex from its view
+// ray: the gradients are smooth, and the software rasteriser fills interpolated colour far faster
+// than it runs a per-pixel sky. The grid comes from gl_VertexID alone (kSkyColumns × kSkyRows quads).
+constexpr int kSkyColumns = 32;
+constexpr int kSkyRows = 24;
 constexpr const char* kSkyVertex = R"(#version 330 core
-out vec2 vNdc;
-void main() {
-    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-    vNdc = p;
-    gl_Position = vec4(p, 1.0, 1.0);
-}
-)";
-
-constexpr const char* kSkyFragment = R"(#version 330 core
-in vec2 vNdc;
 uniform mat4 uInvViewProj;
+uniform vec3 uCameraPos;
 uniform vec3 uZenith;
 uniform vec3 uHorizon;
 uniform vec3 uGround;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
-uniform vec3 uCameraPos;
-out vec4 fragColor;
+out vec3 vColor;
+const int kColumns = 32;
+const int kRows = 24;
 void main() {
-    vec4 far = uInvViewProj * vec4(vNdc, 1.0, 1.0);
+    int quad = gl_VertexID / 6;
+    int corner = gl_VertexID % 6;
+    int cx = (corner == 1 || corner == 2 || corner == 4) ? 1 : 0;
+    int cy = (corner == 2 || corner == 4 || corner == 5) ? 1 : 0;
+    vec2 p = vec2(float(quad % kColumns + cx) / float(kColumns), float(quad / kColumns + cy) / float(kRows));
+    p = p * 2.0 - 1.0;
+    vec4 far = uInvViewProj * vec4(p, 1.0, 1.0);
     vec3 dir = normalize(far.xyz / far.w - uCameraPos);
     float h = dir.y;
-    vec3 sky = mix(uHorizon, uZenith, pow(clamp(h, 0.0, 1.0), 0.6));
-    vec3 below = mix(uHorizon, uGround, clamp(-h * 6.0, 0.0, 1.0));
-    vec3 color = h >= 0.0 ? sky : below;
-    float sun = max(dot(dir, -uSunDir), 0.0);
-    if (h >= 0.0) color += uSunColor * (pow(sun, 800.0) * 0.9 + pow(sun, 12.0) * 0.12);
-    fragColor = vec4(color, 1.0);
+    vec3 color;
+    if (h >= 0.0) {
+        color = mix(uHorizon, uZenith, sqrt(h));
+        color += uSunColor * pow(max(dot(dir, -uSunDir), 0.0), 12.0) * 0.15;
+    } else {
+        color = mix(uHorizon, uGround, clamp(-h * 6.0, 0.0, 1.0));
+    }
+    vColor = color;
+    gl_Position = vec4(p, 0.99999, 1.0);  // just inside the far plane, which clipping may drop
 }
+)";
+
+constexpr const char* kSkyFragment = R"(#version 330 core
+in vec3 vColor;
+out vec4 fragColor;
+void main() { fragColor = vec4(vColor, 1.0); }
 )";
 
 constexpr const char* kSpriteVertex = R"(#version 330 core
@@ -224,22 +240,43 @@ GlRenderer::~GlRenderer() {
     if (m_SpriteVbo) glDeleteBuffers(1, &m_SpriteVbo);
     if (m_SpriteVao) glDeleteVertexArrays(1, &m_SpriteVao);
     if (m_EmptyVao) glDeleteVertexArrays(1, &m_EmptyVao);
-    for (GLuint p : {m_LitProgram, m_SkyProgram, m_SpriteProgram})
+    for (const LitProgram& lit : m_Lit)
+        if (lit.program) glDeleteProgram(lit.program);
+    for (GLuint p : {m_SkyProgram, m_SpriteProgram})
         if (p) glDeleteProgram(p);
 }
 
 bool GlRenderer::Init(const std::string& fontPath, const std::string& boldFontPath, std::string& problem) {
     if (!m_Font.Load(fontPath, problem) || !m_BoldFont.Load(boldFontPath, problem)) return false;
-    m_LitProgram = Link(kLitVertex, kLitFragment, problem);
-    m_SkyProgram = m_LitProgram ? Link(kSkyVertex, kSkyFragment, problem) : 0;
+    for (std::size_t variant = 0; variant < m_Lit.size(); ++variant) {
+        const std::string source = std::string("#version 330 core\n") + (variant & 1 ? "#define TEXTURED\n" : "") +
+                                   (variant & 2 ? "#define POINT_LIGHTS\n" : "") + kLitFragment;
+        LitProgram& p = m_Lit[variant];
+        p.program = Link(kLitVertex, source.c_str(), problem);
+        if (!p.program) return false;
+        const auto lit = [&](const char* name) { return glGetUniformLocation(p.program, name); };
+        p.model = lit("uModel");
+        p.viewProj = lit("uViewProj");
+        p.normalMat = lit("uNormalMat");
+        p.color = lit("uColor");
+        p.emission = lit("uEmission");
+        p.tex = lit("uTex");
+        p.unlit = lit("uUnlit");
+        p.sunDir = lit("uSunDir");
+        p.sunColor = lit("uSunColor");
+        p.ambSky = lit("uAmbSky");
+        p.ambGround = lit("uAmbGround");
+        p.pointCount = lit("uPointCount");
+        p.pointPosRange = lit("uPointPosRange");
+        p.pointColor = lit("uPointColor");
+        p.cameraPos = lit("uCameraPos");
+        p.fogColor = lit("uFogColor");
+        p.fogDensity = lit("uFogDensity");
+    }
+    m_SkyProgram = Link(kSkyVertex, kSkyFragment, problem);
     m_SpriteProgram = m_SkyProgram ? Link(kSpriteVertex, kSpriteFragment, problem) : 0;
     if (!m_SpriteProgram) return false;
 
-    const auto lit = [&](const char* name) { return glGetUniformLocation(m_LitProgram, name); };
-    m_Lit = {lit("uModel"),     lit("uViewProj"),       lit("uNormalMat"),  lit("uColor"),    lit("uEmission"),
-             lit("uTex"),       lit("uHasTex"),         lit("uUnlit"),      lit("uSunDir"),   lit("uSunColor"),
-             lit("uAmbSky"),    lit("uAmbGround"),      lit("uPointCount"), lit("uPointPosRange"),
-             lit("uPointColor"), lit("uCameraPos"),     lit("uFogColor"),   lit("uFogDensity")};
     const auto sky = [&](const char* name) { return glGetUniformLocation(m_SkyProgram, name); };
     m_Sky = {sky("uInvViewProj"), sky("uZenith"), sky("uHorizon"), sky("uGround"),
              sky("uSunDir"),      sky("uSunColor"), sky("uCameraPos")};
@@ -295,11 +332,50 @@ void GlRenderer::SetPointLights(std::span<const PointLightData> lights) {
     std::copy_n(lights.begin(), m_LightCount, m_Lights.begin());
 }
 
+void GlRenderer::BeginWorld() {
+    // Per-frame lit-program state, set once here rather than per mesh.
+    std::array<Vec4, kMaxPointLights> posRange{};
+    std::array<Vec3, kMaxPointLights> colors{};
+    for (int i = 0; i < m_LightCount; ++i) {
+        const PointLightData& l = m_Lights[static_cast<std::size_t>(i)];
+        posRange[static_cast<std::size_t>(i)] = Vec4(l.position, l.range);
+        colors[static_cast<std::size_t>(i)] = Vec3(l.color.r, l.color.g, l.color.b) * l.intensity;
+    }
+    for (const LitProgram& p : m_Lit) {
+        glUseProgram(p.program);
+        glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(m_ViewProjection));
+        glUniform3fv(p.sunDir, 1, glm::value_ptr(m_Environment.sunDirection));
+        SetColor3(p.sunColor, m_Environment.sunColor, m_Environment.sunIntensity);
+        SetColor3(p.ambSky, m_Environment.ambientSky);
+        SetColor3(p.ambGround, m_Environment.ambientGround);
+        SetColor3(p.fogColor, m_Environment.skyHorizon);
+        glUniform1f(p.fogDensity, m_Environment.fogDensity);
+        glUniform3fv(p.cameraPos, 1, glm::value_ptr(m_Camera.position));
+        glUniform1i(p.pointCount, m_LightCount);
+        glUniform4fv(p.pointPosRange, kMaxPointLights, glm::value_ptr(posRange[0]));
+        glUniform3fv(p.pointColor, kMaxPointLights, glm::value_ptr(colors[0]));
+        glUniform1i(p.tex, 0);
+    }
+    m_CurrentProgram = 0;
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    // The world is left-handed, so the projection mirrors it: front faces wind clockwise on screen.
+    glFrontFace(GL_CW);
+}
+
 void GlRenderer::DrawSky() {
-    glDisable(GL_DEPTH_TEST);
+    // After the opaque geometry and at the far plane, so only uncovered pixels pay for the sky.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);  // the screen triangle winds the other way
     glUseProgram(m_SkyProgram);
+    m_CurrentProgram = m_SkyProgram;
     const Mat4 inverse = glm::inverse(m_ViewProjection);
     glUniformMatrix4fv(m_Sky.invViewProj, 1, GL_FALSE, glm::value_ptr(inverse));
     SetColor3(m_Sky.zenith, m_Environment.skyZenith);
@@ -309,37 +385,10 @@ void GlRenderer::DrawSky() {
     SetColor3(m_Sky.sunColor, m_Environment.sunColor, m_Environment.sunIntensity);
     glUniform3fv(m_Sky.cameraPos, 1, glm::value_ptr(m_Camera.position));
     glBindVertexArray(m_EmptyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDrawArrays(GL_TRIANGLES, 0, kSkyColumns * kSkyRows * 6);
     ++m_DrawCalls;
-
-    // Per-frame lit-program state, set once here rather than per mesh.
-    glUseProgram(m_LitProgram);
-    glUniformMatrix4fv(m_Lit.viewProj, 1, GL_FALSE, glm::value_ptr(m_ViewProjection));
-    glUniform3fv(m_Lit.sunDir, 1, glm::value_ptr(m_Environment.sunDirection));
-    SetColor3(m_Lit.sunColor, m_Environment.sunColor, m_Environment.sunIntensity);
-    SetColor3(m_Lit.ambSky, m_Environment.ambientSky);
-    SetColor3(m_Lit.ambGround, m_Environment.ambientGround);
-    SetColor3(m_Lit.fogColor, m_Environment.skyHorizon);
-    glUniform1f(m_Lit.fogDensity, m_Environment.fogDensity);
-    glUniform3fv(m_Lit.cameraPos, 1, glm::value_ptr(m_Camera.position));
-    glUniform1i(m_Lit.pointCount, m_LightCount);
-    std::array<Vec4, kMaxPointLights> posRange{};
-    std::array<Vec3, kMaxPointLights> colors{};
-    for (int i = 0; i < m_LightCount; ++i) {
-        const PointLightData& l = m_Lights[static_cast<std::size_t>(i)];
-        posRange[static_cast<std::size_t>(i)] = Vec4(l.position, l.range);
-        colors[static_cast<std::size_t>(i)] = Vec3(l.color.r, l.color.g, l.color.b) * l.intensity;
-    }
-    glUniform4fv(m_Lit.pointPosRange, kMaxPointLights, glm::value_ptr(posRange[0]));
-    glUniform3fv(m_Lit.pointColor, kMaxPointLights, glm::value_ptr(colors[0]));
-    glUniform1i(m_Lit.tex, 0);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
     glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    // The world is left-handed, so the projection mirrors it: front faces wind clockwise on screen.
-    glFrontFace(GL_CW);
 }
 
 std::uint32_t GlRenderer::UploadMesh(const void* key, std::uint64_t version, const MeshArrays& mesh) {
@@ -449,14 +498,17 @@ void GlRenderer::DrawMesh(std::uint32_t mesh, const Mat4& model, const Surface& 
 void GlRenderer::DrawMeshNow(std::uint32_t mesh, const Mat4& model, const Surface& surface) {
     const GpuMesh& m = m_Meshes[mesh - 1];
     if (m.indexCount == 0) return;
-    glUseProgram(m_LitProgram);
-    glUniformMatrix4fv(m_Lit.model, 1, GL_FALSE, glm::value_ptr(model));
+    const LitProgram& p = m_Lit[(surface.texture ? 1u : 0u) | (m_LightCount > 0 && !surface.unlit ? 2u : 0u)];
+    if (m_CurrentProgram != p.program) {
+        glUseProgram(p.program);
+        m_CurrentProgram = p.program;
+    }
+    glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(model));
     const glm::mat3 normalMatrix = glm::inverseTranspose(glm::mat3(model));
-    glUniformMatrix3fv(m_Lit.normalMat, 1, GL_FALSE, glm::value_ptr(normalMatrix));
-    glUniform4f(m_Lit.color, surface.color.r, surface.color.g, surface.color.b, surface.color.a);
-    SetColor3(m_Lit.emission, surface.emission);
-    glUniform1i(m_Lit.hasTex, surface.texture != 0);
-    glUniform1i(m_Lit.unlit, surface.unlit);
+    glUniformMatrix3fv(p.normalMat, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+    glUniform4f(p.color, surface.color.r, surface.color.g, surface.color.b, surface.color.a);
+    SetColor3(p.emission, surface.emission);
+    glUniform1i(p.unlit, surface.unlit);
     if (surface.texture) {
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, surface.texture);
@@ -507,6 +559,7 @@ void GlRenderer::FlushSprites() {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     if (!m_ScreenPass) glDepthMask(GL_FALSE);
     glUseProgram(m_SpriteProgram);
+    m_CurrentProgram = m_SpriteProgram;
     const Mat4 screen = glm::ortho(0.0f, static_cast<float>(m_Width), 0.0f, static_cast<float>(m_Height));
     glUniformMatrix4fv(m_Sprite.viewProj, 1, GL_FALSE, glm::value_ptr(m_ScreenPass ? screen : m_ViewProjection));
     glUniform1i(m_Sprite.mode, static_cast<int>(m_SpriteMode));
@@ -565,6 +618,7 @@ void GlRenderer::DrawBillboards(std::span<const Billboard> billboards) {
 }
 
 void GlRenderer::FlushWorld() {
+    DrawSky();
     FlushTransparent();
     FlushSprites();
 }

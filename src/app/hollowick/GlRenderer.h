@@ -71,7 +71,7 @@ struct Billboard {
 enum class TextAlign : std::uint8_t { Left, Center, Right };
 enum class TextVAlign : std::uint8_t { Top, Middle, Bottom };
 
-/// The OpenGL 3.3 core renderer: a gradient sky, lit meshes, blob shadows, lines and billboards in
+/// The OpenGL 3.3 core renderer: lit meshes, a gradient sky, blob shadows, lines and billboards in
 /// the world pass, then coloured and textured rectangles and text in screen pixels (origin at the
 /// bottom-left, y up, as the input service counts). It draws what it is told; what to draw comes
 /// from the scene (SceneDrawer). GPU copies of meshes and textures are cached by a caller key and
@@ -97,7 +97,8 @@ public:
     void SetCamera(const CameraView& camera);
     void SetEnvironment(const Environment& environment);
     void SetPointLights(std::span<const PointLightData> lights);
-    void DrawSky();
+    /// Starts the world pass (after the camera, environment and lights are set).
+    void BeginWorld();
     /// The GPU copy for `key`, uploaded again whenever `version` changes. 0 for an empty mesh.
     std::uint32_t UploadMesh(const void* key, std::uint64_t version, const MeshArrays& mesh);
     /// Drops GPU copies not used since the previous call (keys of freed assets go away).
@@ -110,6 +111,7 @@ public:
     /// A polyline of camera-facing ribbons `width` wide.
     void DrawLine(std::span<const Vec3> points, float width, Color color);
     void DrawBillboards(std::span<const Billboard> billboards);
+    /// Ends the world pass: the sky behind everything opaque, then transparent surfaces and sprites.
     void FlushWorld();
 
     // Screen pass, in drawable pixels.
@@ -156,6 +158,7 @@ private:
         float distance;
     };
 
+    void DrawSky();
     void DrawMeshNow(std::uint32_t mesh, const Mat4& model, const Surface& surface);
     void UseSpriteState(SpriteMode mode, std::uint32_t texture);
     void FlushSprites();
@@ -163,7 +166,7 @@ private:
     void LayOutLine(std::string_view line, float x, float baseline, float scale, Color color, const FontAtlas& font);
 
     int m_Width = 0, m_Height = 0;
-    std::uint32_t m_LitProgram = 0, m_SkyProgram = 0, m_SpriteProgram = 0;
+    std::uint32_t m_SkyProgram = 0, m_SpriteProgram = 0;
     std::uint32_t m_EmptyVao = 0, m_SpriteVao = 0, m_SpriteVbo = 0;
     std::size_t m_SpriteVboCapacity = 0;
     std::uint32_t m_WhiteTexture = 0, m_FontTexture = 0, m_BoldFontTexture = 0;
@@ -189,10 +192,14 @@ private:
     int m_DrawCalls = 0, m_DrawCallsShown = 0;
 
     // Uniform locations.
-    struct {
-        int model, viewProj, normalMat, color, emission, tex, hasTex, unlit, sunDir, sunColor, ambSky, ambGround,
+    struct LitProgram {
+        std::uint32_t program = 0;
+        int model, viewProj, normalMat, color, emission, tex, unlit, sunDir, sunColor, ambSky, ambGround,
             pointCount, pointPosRange, pointColor, cameraPos, fogColor, fogDensity;
-    } m_Lit{};
+    };
+    /// Variants by index: bit 0 textured, bit 1 point lights.
+    std::array<LitProgram, 4> m_Lit{};
+    std::uint32_t m_CurrentProgram = 0;
     struct {
         int invViewProj, zenith, horizon, ground, sunDir, sunColor, cameraPos;
     } m_Sky{};

@@ -174,7 +174,7 @@ void SceneDrawer::Render(Engine& engine, int width, int height) {
     GatherLights(engine);
     m_Renderer.SetEnvironment(m_Environment);
     m_Renderer.SetPointLights(m_Lights);
-    m_Renderer.DrawSky();
+    m_Renderer.BeginWorld();
     DrawRenderers(engine, camera);
     DrawParticles(engine);
     m_Renderer.FlushWorld();
