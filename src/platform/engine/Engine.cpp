@@ -14,7 +14,13 @@
 namespace hw {
 namespace {
 Engine* g_Current = nullptr;
+// Engines alive, oldest first: the newest is current, and ending any engine makes the newest of the
+// rest current, whatever order they end in.
+std::vector<Engine*>& LiveEngines() {
+    static std::vector<Engine*> engines;
+    return engines;
 }
+}  // namespace
 
 Engine& Engine::Current() {
     if (!g_Current) throw MissingReference("no engine is running");
@@ -24,7 +30,7 @@ Engine& Engine::Current() {
 bool Engine::HasCurrent() { return g_Current != nullptr; }
 
 Engine::Engine(EngineOptions options) : m_Options(std::move(options)) {
-    m_Previous = g_Current;
+    LiveEngines().push_back(this);
     g_Current = this;
     for (std::size_t i = 0; i < kHookCount; ++i) {
         m_HookLists[i].m_Hook = i;
@@ -62,8 +68,10 @@ Engine::~Engine() {
     m_LiveRoutines = 0;
     m_Systems.clear();
     m_Prefs->FlushIfDirty();
-    if (&InputSystem::Current() == m_Input.get()) InputSystem::SetCurrent(nullptr);
-    g_Current = m_Previous;
+    auto& live = LiveEngines();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
+    g_Current = live.empty() ? nullptr : live.back();
+    InputSystem::SetCurrent(g_Current ? g_Current->m_Input.get() : nullptr);
 }
 
 Random& Engine::random() { return Random::Shared(); }

@@ -203,7 +203,6 @@ private:
     bool m_InFrameHooks = false;
     bool m_QuitRequested = false;
     int m_BuildingDepth = 0;
-    Engine* m_Previous = nullptr;
 };
 
 template <class S>
