@@ -4,6 +4,8 @@
 #include "platform/engine/TypeRegistry.h"
 #include "platform/kit/KitTypes.h"
 #include "platform/render/RenderTypes.h"
+#include "platform/tween/TweenTypes.h"
+#include "platform/ui/UiTypes.h"
 
 namespace hw {
 
@@ -14,6 +16,8 @@ void RegisterPlatformTypes(TypeRegistry& registry) {
     RegisterEngineTypes(registry);
     RegisterRenderTypes(registry);
     RegisterKitTypes(registry);
+    RegisterUiTypes(registry);
+    RegisterTweenTypes(registry);
 }
 
 }  // namespace hw
