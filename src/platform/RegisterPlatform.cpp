@@ -1,5 +1,7 @@
 #include "platform/RegisterPlatform.h"
 
+#include "platform/audio/AudioTypes.h"
+#include "platform/camerarig/CameraRigTypes.h"
 #include "platform/engine/EngineTypes.h"
 #include "platform/engine/TypeRegistry.h"
 #include "platform/kit/KitTypes.h"
@@ -18,6 +20,8 @@ void RegisterPlatformTypes(TypeRegistry& registry) {
     RegisterKitTypes(registry);
     RegisterUiTypes(registry);
     RegisterTweenTypes(registry);
+    RegisterCameraRigTypes(registry);
+    RegisterAudioTypes(registry);
 }
 
 }  // namespace hw

@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include "AudioTestSupport.h"
+#include "TestWorld.h"
+#include "platform/audio/Audio.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/AudioSystem.h"
+
+namespace hw {
+namespace {
+
+using audiotest::CaptureDevice;
+using audiotest::ConstantClip;
+using audiotest::RampClip;
+
+const char* kTwoSpeakers = R"({"format": 1, "objects": [
+    {"name": "A", "components": [{"type": "AudioSource"}]},
+    {"name": "B", "components": [{"type": "AudioSource"}]}]})";
+
+// Swaps in a capturing device and returns it (the audio system owns it).
+CaptureDevice& Listen(TestWorld& world) {
+    auto device = std::make_unique<CaptureDevice>();
+    CaptureDevice& ref = *device;
+    world.engine().GetSystem<AudioSystem>().SetDevice(std::move(device));
+    return ref;
+}
+
+TEST(AudioRenderer, TwoSourcesAreSummedWithTheirVolumes) {
+    TestWorld world(kTwoSpeakers);
+    CaptureDevice& device = Listen(world);
+    AudioSource& a = world.Find<AudioSource>("A");
+    AudioSource& b = world.Find<AudioSource>("B");
+    a.clip = ConstantClip(0.25f, 4410);  // mono: both sides
+    auto stereo = AudioClip::Create("stereo", 44100, 2, 44100);
+    std::vector<float> lr(88200);
+    for (std::size_t i = 0; i < lr.size(); i += 2) {
+        lr[i] = 0.5f;
+        lr[i + 1] = -0.5f;
+    }
+    stereo->SetData(lr, 0);
+    b.clip = stereo;
+    b.volume = 0.5f;
+    a.Play();
+    b.Play();
+    world.Step(1);  // the sounds reach the device at the end of this frame
+    ASSERT_EQ(device.frames(), 735u);
+    EXPECT_FLOAT_EQ(device.Left(0), 0.0f) << "nothing before the frame of Play";
+    world.Step(1);
+    EXPECT_FLOAT_EQ(device.Left(735), 0.25f + 0.25f);
+    EXPECT_FLOAT_EQ(device.Right(735), 0.25f - 0.25f);
+
+    world.Step(6);  // A's tenth of a second ends after 4410 frames, inside this stretch
+    EXPECT_FLOAT_EQ(device.Left(735 + 4409), 0.5f);
+    EXPECT_FLOAT_EQ(device.Left(735 + 4410), 0.25f) << "A stops at the last frame of its clip";
+    EXPECT_FLOAT_EQ(device.Right(735 + 4410), -0.25f);
+    EXPECT_FALSE(a.isPlaying());
+    EXPECT_TRUE(b.isPlaying());
+}
+
+TEST(AudioRenderer, ClipsAtOtherRatesAndPitchesAreResampled) {
+    TestWorld world(kTwoSpeakers);
+    CaptureDevice& device = Listen(world);
+    AudioSource& a = world.Find<AudioSource>("A");
+    a.clip = RampClip(1000, 22050);  // frame i holds i / 1000
+    a.Play();
+    world.Step(2);
+    // Half speed in clip frames: every other output frame lies halfway between two clip frames.
+    EXPECT_FLOAT_EQ(device.Left(735), 0.0f);
+    EXPECT_FLOAT_EQ(device.Left(736), 0.0005f);
+    EXPECT_FLOAT_EQ(device.Left(737), 0.001f);
+    EXPECT_FLOAT_EQ(device.Left(735 + 200), 0.1f);
+
+    a.pitch = 4.0f;  // two clip frames per output frame, from the frame after the change
+    world.Step(2);
+    EXPECT_NEAR(device.Left(1471) - device.Left(1470), 0.0005f, 1e-6f);
+    EXPECT_NEAR(device.Left(2206) - device.Left(2205), 0.002f, 1e-6f);
+}
+
+TEST(AudioRenderer, LoopsWrapWithoutAGap) {
+    TestWorld world(kTwoSpeakers);
+    CaptureDevice& device = Listen(world);
+    AudioSource& a = world.Find<AudioSource>("A");
+    a.clip = RampClip(100);
+    a.loop = true;
+    a.Play();
+    world.Step(2);
+    for (std::size_t f = 0; f < 735; ++f)
+        ASSERT_FLOAT_EQ(device.Left(735 + f), static_cast<float>(f % 100) / 100.0f) << "frame " << f;
+}
+
+TEST(AudioRenderer, PauseSilencesAndASoundPlayedMeanwhileStartsFromItsBeginning) {
+    TestWorld world(kTwoSpeakers);
+    CaptureDevice& device = Listen(world);
+    AudioSource& a = world.Find<AudioSource>("A");
+    a.clip = RampClip(44100);
+    Audio::SetPaused(true);
+    a.Play();
+    world.Step(3);
+    for (float v : device.heard) ASSERT_EQ(v, 0.0f);
+    Audio::SetPaused(false);
+    world.Step(1);
+    EXPECT_FLOAT_EQ(device.Left(3 * 735), 0.0f) << "the ramp from its first frame";
+    EXPECT_FLOAT_EQ(device.Left(3 * 735 + 10), 10.0f / 44100.0f);
+}
+
+TEST(AudioRenderer, VolumeChangesApplyFromTheNextFrame) {
+    TestWorld world(kTwoSpeakers);
+    CaptureDevice& device = Listen(world);
+    AudioSource& a = world.Find<AudioSource>("A");
+    a.clip = ConstantClip(1.0f, 44100);
+    a.Play();
+    world.Step(2);
+    a.SetVolume(0.2f);
+    world.Step(1);
+    EXPECT_FLOAT_EQ(device.Left(734 + 735), 1.0f);
+    EXPECT_FLOAT_EQ(device.Left(2 * 735), 1.0f) << "rendered before the change reached the voice";
+    world.Step(1);
+    EXPECT_FLOAT_EQ(device.Left(3 * 735), 0.2f);
+    a.SetVolume(3.0f);
+    world.Step(2);
+    EXPECT_FLOAT_EQ(device.Left(5 * 735), 1.0f) << "volume is clamped to 1";
+}
+
+TEST(AudioRenderer, RenderOverwritesTheWholeBufferAndAllocatesNoVoicePerFrame) {
+    AudioRenderer renderer(44100);
+    std::vector<float> buffer(101, 7.0f);
+    renderer.Render(buffer);
+    for (float v : buffer) EXPECT_EQ(v, 0.0f) << "odd tail included";
+
+    std::int32_t first = -1;
+    renderer.WithVoices([&](AudioRenderer& r) { first = r.AcquireVoice(); });
+    renderer.WithVoices([&](AudioRenderer& r) { r.ReleaseVoice(first); });
+    std::int32_t again = -1;
+    renderer.WithVoices([&](AudioRenderer& r) { again = r.AcquireVoice(); });
+    EXPECT_EQ(again, first) << "freed slots are reused";
+    EXPECT_EQ(renderer.voiceCount(), 1u);
+}
+
+}  // namespace
+}  // namespace hw
