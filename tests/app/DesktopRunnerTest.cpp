@@ -99,6 +99,21 @@ TEST(DesktopRunner, RendersMeshesThroughTheSceneCameraAndCullsByLayer) {
     const auto sky = p.At(160, 5), ground = p.At(160, 170);
     EXPECT_GT(sky.b, sky.r + 40) << "sky above the horizon";
     EXPECT_GT(ground.r, ground.b) << "brown ground below it";
+
+    // The HUD canvas at one pixel per unit: a blue panel 4 pixels in from the top-left corner, a
+    // magenta one top-right under a panel group at opacity 0, and white text on a black box
+    // bottom-left.
+    const auto panel = p.At(20, 15);
+    EXPECT_EQ(panel.r, 0);
+    EXPECT_EQ(panel.g, 0);
+    EXPECT_EQ(panel.b, 255);
+    const auto hidden = p.At(296, 15);
+    EXPECT_GT(hidden.g, 150) << "an image under a transparent panel group is not drawn";
+    int bright = 0, dark = 0;
+    for (int y = 146; y < 176; ++y)
+        for (int x = 4; x < 124; ++x) (p.At(x, y).r > 160 ? bright : dark) += 1;
+    EXPECT_GT(bright, 100) << "the label's glyphs";
+    EXPECT_GT(dark, bright) << "the box behind them";
 }
 
 TEST(DesktopRunner, ScreenshotSeriesIsTakenOnTheFixedClock) {

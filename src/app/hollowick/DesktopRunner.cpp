@@ -21,6 +21,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/input/InputSystem.h"
+#include "platform/ui/UiSystem.h"
 
 namespace hw {
 namespace {
@@ -118,6 +119,10 @@ int DesktopRunner::Run() {
         if (!m_Audio->Open(problem)) Log::Warning("No sound: " + problem);
         SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
         m_Mapper = std::make_unique<InputMapper>(m_Engine.input());
+        m_Mapper->SetPointerOverUi([this](Vec2 point) {
+            UiSystem* ui = m_Engine.FindSystem<UiSystem>();
+            return ui && ui->inputEnabled() && ui->Raycast(point) != nullptr;
+        });
         m_Mapper->SetSurface(m_Window->pixelScaleX(), m_Window->pixelScaleY(), m_Window->drawableHeight());
     }
 
@@ -155,6 +160,8 @@ int DesktopRunner::Run() {
 
         const Clock::time_point frameStart = Clock::now();
         m_Engine.Frame(dt);
+        // The immediate-mode GUI runs every frame, drawn or not, so its clicks work in headless runs.
+        m_Engine.RunGuiPass();
         const Clock::time_point frameEnd = Clock::now();
         if (m_Engine.quitRequested()) running = false;
         const bool lastFrame = !running || (frameLimit >= 0 && frame + 1 >= frameLimit);

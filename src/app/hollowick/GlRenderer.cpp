@@ -617,6 +617,12 @@ void GlRenderer::DrawBillboards(std::span<const Billboard> billboards) {
     }
 }
 
+void GlRenderer::DrawWorldQuad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, Color color, std::uint32_t texture, Vec4 uv) {
+    if (color.a <= 0.0f) return;
+    UseSpriteState(texture ? SpriteMode::Texture : SpriteMode::Plain, texture);
+    PushQuad(a, b, c, d, color, uv);
+}
+
 void GlRenderer::FlushWorld() {
     DrawSky();
     FlushTransparent();

@@ -111,6 +111,8 @@ public:
     /// A polyline of camera-facing ribbons `width` wide.
     void DrawLine(std::span<const Vec3> points, float width, Color color);
     void DrawBillboards(std::span<const Billboard> billboards);
+    /// A flat picture in the world, corners from the bottom-left going round (world-space UI).
+    void DrawWorldQuad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, Color color, std::uint32_t texture, Vec4 uv);
     /// Ends the world pass: the sky behind everything opaque, then transparent surfaces and sprites.
     void FlushWorld();
 

@@ -177,8 +177,10 @@ void SceneDrawer::Render(Engine& engine, int width, int height) {
     m_Renderer.BeginWorld();
     DrawRenderers(engine, camera);
     DrawParticles(engine);
+    m_Ui.DrawWorldCanvases(engine);
     m_Renderer.FlushWorld();
     m_Renderer.BeginScreen();
+    m_Ui.DrawScreen(engine);
     DrawOverlay(width, height);
     m_Renderer.FlushScreen();
     // GPU copies of assets not drawn for a while go; not every frame, so a briefly culled mesh stays.

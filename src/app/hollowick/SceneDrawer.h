@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/hollowick/GlRenderer.h"
+#include "app/hollowick/UiDrawer.h"
 
 namespace hw {
 
@@ -21,7 +22,7 @@ class SceneObject;
 /// so a steady-state frame allocates nothing.
 class SceneDrawer {
 public:
-    explicit SceneDrawer(GlRenderer& renderer) : m_Renderer(renderer) {}
+    explicit SceneDrawer(GlRenderer& renderer) : m_Renderer(renderer), m_Ui(renderer) {}
 
     /// One whole frame at `width` × `height` drawable pixels.
     void Render(Engine& engine, int width, int height);
@@ -43,6 +44,7 @@ private:
     void DrawOverlay(int width, int height);
 
     GlRenderer& m_Renderer;
+    UiDrawer m_Ui;
     Environment m_Environment;
     std::vector<PointLightData> m_Lights;
     std::vector<const SceneObject*> m_Shadowed;
