@@ -3,12 +3,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
 #include <stb/stb_image.h>
 
 namespace {
@@ -130,6 +133,31 @@ TEST(DesktopRunner, ScreenshotSeriesIsTakenOnTheFixedClock) {
     EXPECT_EQ(names, (std::vector<std::string>{"frame-000015.png", "frame-000030.png", "frame-000045.png",
                                                "frame-000060.png"}));
     EXPECT_NE(r.output.find("Wrote 4 screenshots to " + dir + "/shots"), std::string::npos) << r.output;
+}
+
+TEST(DesktopRunner, AutoplayWalksPushesAndStrikesThroughTheDemo) {
+    const std::string dir = TempDir("demo");
+    const RunResult r = RunHollowick("--headless --autoplay --frames 540 --scene-file '" HW_SOURCE_DIR
+                                     "/content/scenes/Demo.json' --data-dir '" + dir + "' --dump-state '" + dir +
+                                     "/out.json'");
+    ASSERT_EQ(r.status, 0) << r.output;
+    for (const char* line : {"Demo: walk to Dragable", "Demo: push Dragable", "Demo: strike TrainingTarget"})
+        EXPECT_NE(r.output.find(line), std::string::npos) << line << "\n" << r.output;
+    std::ifstream in(dir + "/out.json");
+    const auto dump = nlohmann::json::parse(in, nullptr, false);
+    ASSERT_FALSE(dump.is_discarded()) << r.output;
+    auto positionOf = [&](const std::string& name) {
+        for (const auto& o : dump["objects"])
+            if (o["name"] == name) return std::array<float, 3>{o["position"][0], o["position"][1], o["position"][2]};
+        ADD_FAILURE() << name << " missing";
+        return std::array<float, 3>{};
+    };
+    const auto hero = positionOf("Main_Player"), crate = positionOf("Crate"), target = positionOf("TrainingTarget");
+    // The crate starts at (0.5, 0.5, 5); at 9 s the scripted player is striking beside the target
+    // (the strike step runs from about 7 to 9.7 s).
+    EXPECT_GT(std::hypot(crate[0] - 0.5f, crate[2] - 5.0f), 1.0f) << "the crate was pushed";
+    EXPECT_FLOAT_EQ(crate[1], 0.5f);
+    EXPECT_LT(std::hypot(hero[0] - target[0], hero[2] - target[2]), 2.5f) << "the hero reached the target";
 }
 
 TEST(DesktopRunner, BadDesktopArgumentsExitWithStatusTwo) {

@@ -33,7 +33,7 @@ Autoplay::Autoplay(Engine& engine) : m_Engine(engine) {
         {Action::Walk, "", 1.5f},
         {Action::Jump, "", 0.9f},
         {Action::Walk, "Dragable", 5.0f, 1.4f},
-        {Action::Push, "Dragable", 2.5f},
+        {Action::Push, "Dragable", 1.5f},
         {Action::Walk, "TrainingTarget", 6.0f, 1.6f},
         {Action::Strike, "TrainingTarget", 2.5f},
         {Action::Jump, "", 0.9f},

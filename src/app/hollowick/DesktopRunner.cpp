@@ -10,7 +10,7 @@
 
 #include <SDL.h>
 
-#include "app/hollowick/AudioOutput.h"
+#include "app/hollowick/SdlAudioDevice.h"
 #include "app/hollowick/Autoplay.h"
 #include "app/hollowick/Gl.h"
 #include "app/hollowick/InputMapper.h"
@@ -18,6 +18,7 @@
 #include "app/hollowick/SceneDrawer.h"
 #include "app/hollowick/Screenshot.h"
 #include "app/hollowick/Window.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/input/InputSystem.h"
@@ -114,9 +115,13 @@ int DesktopRunner::Run() {
     if (o.seconds && o.headless) frameLimit = static_cast<long long>(std::ceil(*o.seconds / kHeadlessFrameTime - 1e-9));
 
     if (!o.headless) {
-        m_Audio = std::make_unique<AudioOutput>();
+        // Headless runs keep the null device, whose clock is the fixed frame time.
+        auto device = std::make_unique<SdlAudioDevice>();
         std::string problem;
-        if (!m_Audio->Open(problem)) Log::Warning("No sound: " + problem);
+        if (device->Open(problem))
+            m_Engine.GetSystem<AudioSystem>().SetDevice(std::move(device));
+        else
+            Log::Warning("No sound: " + problem);
         SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
         m_Mapper = std::make_unique<InputMapper>(m_Engine.input());
         m_Mapper->SetPointerOverUi([this](Vec2 point) {
@@ -166,7 +171,6 @@ int DesktopRunner::Run() {
         if (m_Engine.quitRequested()) running = false;
         const bool lastFrame = !running || (frameLimit >= 0 && frame + 1 >= frameLimit);
 
-        if (m_Audio) m_Audio->Pump({});
 
         const bool seriesDue = o.screenshotEvery > 0 && clock + 1e-9 >= m_NextShot;
         const bool finalShot = lastFrame && !o.screenshot.empty();

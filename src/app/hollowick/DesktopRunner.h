@@ -11,7 +11,6 @@ class Engine;
 class Window;
 class GlRenderer;
 class SceneDrawer;
-class AudioOutput;
 class InputMapper;
 class Autoplay;
 
@@ -56,7 +55,6 @@ private:
     std::unique_ptr<Window> m_Window;
     std::unique_ptr<GlRenderer> m_Renderer;
     std::unique_ptr<SceneDrawer> m_SceneDrawer;
-    std::unique_ptr<AudioOutput> m_Audio;
     std::unique_ptr<InputMapper> m_Mapper;
     std::unique_ptr<Autoplay> m_Autoplay;
     std::vector<std::uint8_t> m_Pixels;
