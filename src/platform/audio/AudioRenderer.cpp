@@ -71,9 +71,10 @@ void AudioRenderer::MixVoice(Voice& voice, float* out, std::size_t frames) {
     const std::size_t length = clip.samples();
     const double step = StepOf(voice, m_SampleRate);
     const std::size_t right = channels > 1 ? 1 : 0;  // mono feeds both sides; beyond two, the first two
-    if (length == 0) {
-        PassEnd(voice, 0.0);
-        return;
+    // A voice may be handed over at (or, by rounding, past) the end of its clip: a seek to the end.
+    if (voice.position >= static_cast<double>(length)) {
+        PassEnd(voice, static_cast<double>(length));
+        if (!voice.playing || length == 0) return;
     }
     for (std::size_t f = 0; f < frames; ++f) {
         const auto index = static_cast<std::size_t>(voice.position);

@@ -37,7 +37,7 @@ void AudioSource::SetTime(float seconds) {
 }
 
 float AudioSource::Gain() const {
-    float gain = std::clamp(volume, 0.0f, 1.0f);
+    float gain = volume > 0.0f ? std::min(volume, 1.0f) : 0.0f;  // a NaN volume is silence, not noise
     if (output) gain *= output->mixer().gain(*output);
     return gain;
 }

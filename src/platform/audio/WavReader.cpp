@@ -14,7 +14,7 @@ constexpr std::uint16_t kFormatPcm = 1;
 constexpr std::uint16_t kFormatFloat = 3;
 constexpr std::uint16_t kFormatExtensible = 0xFFFE;
 // Far beyond any sound the game ships; keeps a damaged header from asking for gigabytes.
-constexpr std::uint64_t kMaxValues = std::uint64_t(1) << 30;
+constexpr std::uint64_t kMaxValues = std::uint64_t(1) << 28;
 
 std::uint32_t U32(const unsigned char* p) {
     return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |

@@ -8,6 +8,9 @@ namespace hw {
 namespace {
 // A look-at target closer than this to the camera gives no direction; the camera keeps its turn.
 constexpr float kMinAimDistanceSquared = 1e-8f;
+// A lens outside these bounds has no picture; authored or scripted values are held within them.
+constexpr float kMinFieldOfView = 1.0f;
+constexpr float kMaxFieldOfView = 179.0f;
 }  // namespace
 
 void VirtualCamera::UpdateShot(float deltaTime) {
@@ -22,7 +25,7 @@ void VirtualCamera::UpdateShot(float deltaTime) {
     AddNoise(deltaTime, positionNoise, rotationNoise);
     m_State.position = position + Rotate(rotation, positionNoise);
     m_State.rotation = rotation * Euler(rotationNoise);
-    m_State.fieldOfView = fieldOfView;
+    m_State.fieldOfView = Clamp(fieldOfView, kMinFieldOfView, kMaxFieldOfView);
 }
 
 void VirtualCamera::PlaceBody(float, Vec3& position, Quat& rotation) {
@@ -45,7 +48,7 @@ void VirtualCamera::AimAtLookAt(Vec3 position, Quat& rotation) const {
 void VirtualCamera::OnActivate() {
     m_State.position = transform().position();
     m_State.rotation = transform().rotation();
-    m_State.fieldOfView = fieldOfView;
+    m_State.fieldOfView = Clamp(fieldOfView, kMinFieldOfView, kMaxFieldOfView);
     Engine::Current().GetSystem<CameraRigSystem>().Add(*this);
 }
 

@@ -26,7 +26,7 @@ public:
     int priority = 10;
     Ref<Transform> follow;
     Ref<Transform> lookAt;
-    /// Vertical field of view in degrees.
+    /// Vertical field of view in degrees; the shot holds it within 1..179.
     float fieldOfView = 60.0f;
     Vec3 followOffset{0.0f};
     std::optional<NoiseChannel> noise;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "AudioTestSupport.h"
 #include "TestWorld.h"
 #include "platform/audio/Audio.h"
@@ -88,6 +91,26 @@ TEST(AudioRenderer, LoopsWrapWithoutAGap) {
         ASSERT_FLOAT_EQ(device.Left(735 + f), static_cast<float>(f % 100) / 100.0f) << "frame " << f;
 }
 
+TEST(AudioRenderer, SeekingToTheEndEndsTheSoundOrWrapsALoop) {
+    TestWorld world(kTwoSpeakers);
+    CaptureDevice& device = Listen(world);
+    AudioSource& a = world.Find<AudioSource>("A");
+    AudioSource& b = world.Find<AudioSource>("B");
+    a.clip = RampClip(44100);
+    b.clip = RampClip(4410);
+    b.loop = true;
+    a.Play();
+    b.Play();
+    world.Step(1);
+    a.SetTime(1.0f);
+    b.SetTime(0.1f);
+    world.Step(2);
+    EXPECT_FALSE(a.isPlaying());
+    EXPECT_TRUE(b.isPlaying());
+    EXPECT_NEAR(device.Left(2 * 735), 0.0f, 1e-6f) << "the loop starts over, the other is silent";
+    EXPECT_NEAR(device.Left(2 * 735 + 441), 0.1f, 1e-6f);
+}
+
 TEST(AudioRenderer, PauseSilencesAndASoundPlayedMeanwhileStartsFromItsBeginning) {
     TestWorld world(kTwoSpeakers);
     CaptureDevice& device = Listen(world);
@@ -119,6 +142,55 @@ TEST(AudioRenderer, VolumeChangesApplyFromTheNextFrame) {
     a.SetVolume(3.0f);
     world.Step(2);
     EXPECT_FLOAT_EQ(device.Left(5 * 735), 1.0f) << "volume is clamped to 1";
+}
+
+/// Pulls buffers on its own thread, as the desktop runner's sound card callback does.
+class ThreadedDevice final : public AudioDevice {
+public:
+    int sampleRate() const override { return 48000; }
+    void Start(AudioRenderer& renderer) override {
+        m_Thread = std::thread([this, &renderer] {
+            std::vector<float> buffer(512);
+            while (!m_Stop) {
+                renderer.Render(buffer);
+                for (float v : buffer) loudest = std::max(loudest.load(), v);
+                ++buffers;
+            }
+        });
+    }
+    void Stop() override {
+        m_Stop = true;
+        if (m_Thread.joinable()) m_Thread.join();
+    }
+    std::atomic<float> loudest{0.0f};
+    std::atomic<int> buffers{0};
+
+private:
+    std::thread m_Thread;
+    std::atomic<bool> m_Stop{false};
+};
+
+TEST(AudioRenderer, ADeviceOnItsOwnThreadPlaysWhileFramesChangeTheVoices) {
+    TestWorld world(kTwoSpeakers);
+    auto owned = std::make_unique<ThreadedDevice>();
+    ThreadedDevice& device = *owned;
+    world.engine().GetSystem<AudioSystem>().SetDevice(std::move(owned));
+    EXPECT_EQ(world.engine().GetSystem<AudioSystem>().renderer().sampleRate(), 48000);
+    AudioSource& a = world.Find<AudioSource>("A");
+    AudioSource& b = world.Find<AudioSource>("B");
+    a.clip = ConstantClip(0.5f, 480);
+    b.clip = ConstantClip(0.25f, 48000);
+    b.loop = true;
+    b.Play();
+    for (int frame = 0; frame < 120; ++frame) {
+        if (frame % 10 == 0) a.Play();
+        if (frame == 60) world.Object("B").SetActive(false);
+        world.Step(1);
+    }
+    while (device.buffers < 50) std::this_thread::yield();
+    EXPECT_GT(device.loudest.load(), 0.2f) << "the thread heard the voices";
+    world.engine().GetSystem<AudioSystem>().SetDevice(nullptr);  // stops, joins and drops the device
+    EXPECT_FALSE(b.isPlaying());
 }
 
 TEST(AudioRenderer, RenderOverwritesTheWholeBufferAndAllocatesNoVoicePerFrame) {
