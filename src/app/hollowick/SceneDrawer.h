@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/hollowick/GlRenderer.h"
@@ -27,7 +28,7 @@ public:
     /// One whole frame at `width` × `height` drawable pixels.
     void Render(Engine& engine, int width, int height);
     /// A caption the runner shows over the game (the demo's current move); "" for none.
-    void SetOverlay(std::string text) { m_Overlay = std::move(text); }
+    void SetOverlay(std::string_view text) { m_Overlay.assign(text); }  // reuses the buffer
 
     /// Counts of the last frame, for --stats.
     int meshesDrawn() const { return m_MeshesDrawn; }

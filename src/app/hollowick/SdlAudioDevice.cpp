@@ -1,6 +1,8 @@
 #include "app/hollowick/SdlAudioDevice.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <span>
 
 #include "platform/audio/AudioRenderer.h"
@@ -34,6 +36,13 @@ bool SdlAudioDevice::TryOpen() {
 
 bool SdlAudioDevice::Open(std::string& problem) {
     Close();
+    // With no sound hardware and no sound server in sight, go straight to the dummy driver rather
+    // than let ALSA print its failures.
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    const bool server = runtime && (std::filesystem::exists(std::string(runtime) + "/pulse/native") ||
+                                    std::filesystem::exists(std::string(runtime) + "/pipewire-0"));
+    if (!std::getenv("SDL_AUDIODRIVER") && !server && !std::filesystem::exists("/dev/snd"))
+        SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
     if (TryOpen()) return true;
     const std::string first = SDL_GetError();
     // No sound card or sound server: SDL's dummy driver consumes sound at the real rate.
