@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
 #include <stb/stb_image.h>
+#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -36,8 +36,8 @@ RunResult RunHollowick(const std::string& args) {
 }
 
 std::string TempDir(const std::string& name) {
-    const auto dir =
-        std::filesystem::temp_directory_path() / ("hollowick-desktop-" + name + "-" + std::to_string(getpid()));
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("hollowick-desktop-" + name + "-" + std::to_string(getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir.string();
@@ -68,8 +68,9 @@ struct Picture {
 
 TEST(DesktopRunner, HeadlessScreenshotShowsSkyAboveTheHorizon) {
     const std::string dir = TempDir("sky");
-    const RunResult r = RunHollowick("--headless --frames 3 --size 320x180 --scene-file '" + kFixtures +
-                                     "/empty.json' --data-dir '" + dir + "' --screenshot '" + dir + "/sky.png'");
+    const RunResult r =
+        RunHollowick("--headless --frames 3 --size 320x180 --scene-file '" + kFixtures +
+                     "/empty.json' --data-dir '" + dir + "' --screenshot '" + dir + "/sky.png'");
     ASSERT_EQ(r.status, 0) << r.output;
     Picture p;
     ASSERT_TRUE(p.Load(dir + "/sky.png")) << r.output;
@@ -84,8 +85,9 @@ TEST(DesktopRunner, HeadlessScreenshotShowsSkyAboveTheHorizon) {
 
 TEST(DesktopRunner, RendersMeshesThroughTheSceneCameraAndCullsByLayer) {
     const std::string dir = TempDir("render");
-    const RunResult r = RunHollowick("--headless --frames 2 --size 320x180 --scene-file '" + kFixtures +
-                                     "/render_check.json' --data-dir '" + dir + "' --screenshot '" + dir + "/rc.png'");
+    const RunResult r =
+        RunHollowick("--headless --frames 2 --size 320x180 --scene-file '" + kFixtures +
+                     "/render_check.json' --data-dir '" + dir + "' --screenshot '" + dir + "/rc.png'");
     ASSERT_EQ(r.status, 0) << r.output;
     Picture p;
     ASSERT_TRUE(p.Load(dir + "/rc.png")) << r.output;
@@ -123,8 +125,8 @@ TEST(DesktopRunner, ScreenshotSeriesIsTakenOnTheFixedClock) {
     const std::string dir = TempDir("series");
     // 1 s of fixed 1/60 s frames with a shot every 0.25 s: frames 15, 30, 45 and 60.
     const RunResult r = RunHollowick("--headless --frames 60 --size 64x36 --scene-file '" + kFixtures +
-                                     "/empty.json' --data-dir '" + dir + "' --screenshot-every 0.25 --screenshot-dir '" +
-                                     dir + "/shots'");
+                                     "/empty.json' --data-dir '" + dir +
+                                     "' --screenshot-every 0.25 --screenshot-dir '" + dir + "/shots'");
     ASSERT_EQ(r.status, 0) << r.output;
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(dir + "/shots"))
@@ -138,8 +140,8 @@ TEST(DesktopRunner, ScreenshotSeriesIsTakenOnTheFixedClock) {
 TEST(DesktopRunner, AutoplayWalksPushesAndStrikesThroughTheDemo) {
     const std::string dir = TempDir("demo");
     const RunResult r = RunHollowick("--headless --autoplay --frames 540 --scene-file '" HW_SOURCE_DIR
-                                     "/content/scenes/Demo.json' --data-dir '" + dir + "' --dump-state '" + dir +
-                                     "/out.json'");
+                                     "/content/scenes/Demo.json' --data-dir '" +
+                                     dir + "' --dump-state '" + dir + "/out.json'");
     ASSERT_EQ(r.status, 0) << r.output;
     for (const char* line : {"Demo: walk to Dragable", "Demo: push Dragable", "Demo: strike TrainingTarget"})
         EXPECT_NE(r.output.find(line), std::string::npos) << line << "\n" << r.output;
@@ -148,11 +150,13 @@ TEST(DesktopRunner, AutoplayWalksPushesAndStrikesThroughTheDemo) {
     ASSERT_FALSE(dump.is_discarded()) << r.output;
     auto positionOf = [&](const std::string& name) {
         for (const auto& o : dump["objects"])
-            if (o["name"] == name) return std::array<float, 3>{o["position"][0], o["position"][1], o["position"][2]};
+            if (o["name"] == name)
+                return std::array<float, 3>{o["position"][0], o["position"][1], o["position"][2]};
         ADD_FAILURE() << name << " missing";
         return std::array<float, 3>{};
     };
-    const auto hero = positionOf("Main_Player"), crate = positionOf("Crate"), target = positionOf("TrainingTarget");
+    const auto hero = positionOf("Main_Player"), crate = positionOf("Crate"),
+               target = positionOf("TrainingTarget");
     // The crate starts at (0.5, 0.5, 5); at 9 s the scripted player is striking beside the target
     // (the strike step runs from about 7 to 9.7 s).
     EXPECT_GT(std::hypot(crate[0] - 0.5f, crate[2] - 5.0f), 1.0f) << "the crate was pushed";
@@ -178,8 +182,8 @@ TEST(DesktopRunner, BadDesktopArgumentsExitWithStatusTwo) {
         {"--size 640x-1", "--size needs WIDTHxHEIGHT"},
     };
     for (const Case& c : cases) {
-        const RunResult r = RunHollowick("--headless --frames 1 --scene-file '" + kFixtures + "/empty.json' " +
-                                         "--data-dir '" + dir + "' " + c.args);
+        const RunResult r = RunHollowick("--headless --frames 1 --scene-file '" + kFixtures +
+                                         "/empty.json' " + "--data-dir '" + dir + "' " + c.args);
         EXPECT_EQ(r.status, 2) << c.args << "\n" << r.output;
         EXPECT_NE(r.output.find(c.expected), std::string::npos) << c.args << "\n" << r.output;
     }

@@ -14,11 +14,16 @@ constexpr float kStrikeInterval = 0.45f;
 
 const char* ActionName(Autoplay::Action a) {
     switch (a) {
-        case Autoplay::Action::Walk: return "walk";
-        case Autoplay::Action::Jump: return "jump";
-        case Autoplay::Action::Push: return "push";
-        case Autoplay::Action::Strike: return "strike";
-        case Autoplay::Action::Wait: return "wait";
+        case Autoplay::Action::Walk:
+            return "walk";
+        case Autoplay::Action::Jump:
+            return "jump";
+        case Autoplay::Action::Push:
+            return "push";
+        case Autoplay::Action::Strike:
+            return "strike";
+        case Autoplay::Action::Wait:
+            return "wait";
     }
     return "?";
 }
@@ -102,7 +107,8 @@ void Autoplay::Update(float deltaTime) {
     const float distance = std::sqrt(toTarget.x * toTarget.x + toTarget.z * toTarget.z);
 
     switch (step.action) {
-        case Action::Wait: break;
+        case Action::Wait:
+            break;
         case Action::Walk:
             if (!step.target.empty() && hero && target && distance <= step.stopDistance) {
                 Advance();
@@ -114,7 +120,8 @@ void Autoplay::Update(float deltaTime) {
             // A jump, and a second press in the air shortly after.
             SetStick(Vec2(0.0f, 1.0f));
             if (before == 0.0f || (before < 0.35f && m_Elapsed >= 0.35f)) v.Press("Jump");
-            if ((before < 0.1f && m_Elapsed >= 0.1f) || (before < 0.45f && m_Elapsed >= 0.45f)) v.Release("Jump");
+            if ((before < 0.1f && m_Elapsed >= 0.1f) || (before < 0.45f && m_Elapsed >= 0.45f))
+                v.Release("Jump");
             break;
         case Action::Push:
             // Hold "Fire1" against the crate and lean into it.

@@ -26,7 +26,9 @@ void RegisterDemoTypes(TypeRegistry& registry) {
     if (!registry.Find("DemoWalker")) registry.Register<DemoWalker>("DemoWalker");
 }
 
-void DemoWalker::OnStart() { m_GroundY = transform().position().y; }
+void DemoWalker::OnStart() {
+    m_GroundY = transform().position().y;
+}
 
 Vec3 DemoWalker::CameraForward() const {
     Vec3 forward = followCamera ? followCamera->transform().forward() : Vec3Forward();

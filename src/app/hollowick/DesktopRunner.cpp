@@ -10,13 +10,13 @@
 
 #include <SDL.h>
 
-#include "app/hollowick/SdlAudioDevice.h"
 #include "app/hollowick/Autoplay.h"
 #include "app/hollowick/Gl.h"
-#include "app/hollowick/InputMapper.h"
 #include "app/hollowick/GlRenderer.h"
+#include "app/hollowick/InputMapper.h"
 #include "app/hollowick/SceneDrawer.h"
 #include "app/hollowick/Screenshot.h"
+#include "app/hollowick/SdlAudioDevice.h"
 #include "app/hollowick/Window.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/engine/Engine.h"
@@ -31,7 +31,9 @@ constexpr const char* kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr const char* kBoldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 constexpr double kDefaultFrameRate = 60.0;
 
-double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
+double Seconds(std::chrono::steady_clock::duration d) {
+    return std::chrono::duration<double>(d).count();
+}
 
 }  // namespace
 
@@ -97,7 +99,8 @@ int DesktopRunner::Run() {
         std::error_code error;
         std::filesystem::create_directories(o.screenshotDir, error);
         if (!std::filesystem::is_directory(o.screenshotDir)) {
-            std::fprintf(stderr, "hollowick: cannot make the screenshot folder %s\n", o.screenshotDir.c_str());
+            std::fprintf(stderr, "hollowick: cannot make the screenshot folder %s\n",
+                         o.screenshotDir.c_str());
             return 2;
         }
     }
@@ -112,7 +115,8 @@ int DesktopRunner::Run() {
 
     long long frameLimit = -1;
     if (o.frames) frameLimit = *o.frames;
-    if (o.seconds && o.headless) frameLimit = static_cast<long long>(std::ceil(*o.seconds / kHeadlessFrameTime - 1e-9));
+    if (o.seconds && o.headless)
+        frameLimit = static_cast<long long>(std::ceil(*o.seconds / kHeadlessFrameTime - 1e-9));
 
     if (!o.headless) {
         // Headless runs keep the null device, whose clock is the fixed frame time.
@@ -171,7 +175,6 @@ int DesktopRunner::Run() {
         if (m_Engine.quitRequested()) running = false;
         const bool lastFrame = !running || (frameLimit >= 0 && frame + 1 >= frameLimit);
 
-
         const bool seriesDue = o.screenshotEvery > 0 && clock + 1e-9 >= m_NextShot;
         const bool finalShot = lastFrame && !o.screenshot.empty();
         if (m_Window && (!o.headless || o.stats || seriesDue || finalShot)) {
@@ -195,7 +198,8 @@ int DesktopRunner::Run() {
         }
     }
     if (o.stats) ReportStats();
-    if (m_ShotCount > 0) Log::Info("Wrote " + std::to_string(m_ShotCount) + " screenshots to " + o.screenshotDir);
+    if (m_ShotCount > 0)
+        Log::Info("Wrote " + std::to_string(m_ShotCount) + " screenshots to " + o.screenshotDir);
     return m_CaptureFailed ? 1 : 0;
 }
 

@@ -18,11 +18,11 @@ struct DesktopOptions {
     bool headless = false;
     std::optional<long long> frames;
     std::optional<double> seconds;
-    std::string screenshot;        // PNG of the last frame
-    double screenshotEvery = 0;    // seconds of real (headless: fixed-step) time between shots
+    std::string screenshot;      // PNG of the last frame
+    double screenshotEvery = 0;  // seconds of real (headless: fixed-step) time between shots
     std::string screenshotDir;
     bool autoplay = false;
-    bool stats = false;            // render every frame and report frame times at exit
+    bool stats = false;  // render every frame and report frame times at exit
     int width = 1280;
     int height = 720;
 };

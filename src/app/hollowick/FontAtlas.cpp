@@ -14,7 +14,8 @@ bool FontAtlas::Load(const std::string& path, std::string& problem) {
         problem = "cannot open the font " + path;
         return false;
     }
-    const std::vector<unsigned char> file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::vector<unsigned char> file{std::istreambuf_iterator<char>(in),
+                                          std::istreambuf_iterator<char>()};
     stbtt_fontinfo info;
     if (file.empty() || stbtt_GetNumberOfFonts(file.data()) < 1 ||
         !stbtt_InitFont(&info, file.data(), stbtt_GetFontOffsetForIndex(file.data(), 0))) {
@@ -33,8 +34,8 @@ bool FontAtlas::Load(const std::string& path, std::string& problem) {
     }
     // 2×2 oversampling keeps small scaled-down labels crisp with linear filtering.
     stbtt_PackSetOversampling(&pack, 2, 2);
-    const int ok = stbtt_PackFontRange(&pack, file.data(), 0, kBakedPixelHeight, kFirstCodePoint, kCodePointCount,
-                                       packed.data());
+    const int ok = stbtt_PackFontRange(&pack, file.data(), 0, kBakedPixelHeight, kFirstCodePoint,
+                                       kCodePointCount, packed.data());
     stbtt_PackEnd(&pack);
     if (!ok) {
         problem = "the font " + path + " does not fit its atlas";
@@ -86,7 +87,11 @@ float FontAtlas::MeasureLine(std::string_view text, float pixelHeight) const {
 std::uint32_t FontAtlas::NextCodePoint(std::string_view text, std::size_t& i) {
     const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
     const unsigned char lead = byte(i);
-    const int extra = lead < 0x80 ? 0 : (lead >> 5) == 0x6 ? 1 : (lead >> 4) == 0xE ? 2 : (lead >> 3) == 0x1E ? 3 : -1;
+    const int extra = lead < 0x80           ? 0
+                      : (lead >> 5) == 0x6  ? 1
+                      : (lead >> 4) == 0xE  ? 2
+                      : (lead >> 3) == 0x1E ? 3
+                                            : -1;
     if (extra == 0) {
         ++i;
         return lead;

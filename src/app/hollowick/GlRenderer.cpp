@@ -214,8 +214,8 @@ std::uint32_t MakeTexture(int width, int height, GLenum format, const void* pixe
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, format == GL_RED ? GL_R8 : GL_RGBA8, width, height, 0, format, GL_UNSIGNED_BYTE,
-                 pixels);
+    glTexImage2D(GL_TEXTURE_2D, 0, format == GL_RED ? GL_R8 : GL_RGBA8, width, height, 0, format,
+                 GL_UNSIGNED_BYTE, pixels);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
@@ -249,7 +249,8 @@ GlRenderer::~GlRenderer() {
 bool GlRenderer::Init(const std::string& fontPath, const std::string& boldFontPath, std::string& problem) {
     if (!m_Font.Load(fontPath, problem) || !m_BoldFont.Load(boldFontPath, problem)) return false;
     for (std::size_t variant = 0; variant < m_Lit.size(); ++variant) {
-        const std::string source = std::string("#version 330 core\n") + (variant & 1 ? "#define TEXTURED\n" : "") +
+        const std::string source = std::string("#version 330 core\n") +
+                                   (variant & 1 ? "#define TEXTURED\n" : "") +
                                    (variant & 2 ? "#define POINT_LIGHTS\n" : "") + kLitFragment;
         LitProgram& p = m_Lit[variant];
         p.program = Link(kLitVertex, source.c_str(), problem);
@@ -278,7 +279,7 @@ bool GlRenderer::Init(const std::string& fontPath, const std::string& boldFontPa
     if (!m_SpriteProgram) return false;
 
     const auto sky = [&](const char* name) { return glGetUniformLocation(m_SkyProgram, name); };
-    m_Sky = {sky("uInvViewProj"), sky("uZenith"), sky("uHorizon"), sky("uGround"),
+    m_Sky = {sky("uInvViewProj"), sky("uZenith"),   sky("uHorizon"),  sky("uGround"),
              sky("uSunDir"),      sky("uSunColor"), sky("uCameraPos")};
     const auto sprite = [&](const char* name) { return glGetUniformLocation(m_SpriteProgram, name); };
     m_Sprite = {sprite("uViewProj"), sprite("uMode"), sprite("uTex")};
@@ -290,11 +291,14 @@ bool GlRenderer::Init(const std::string& fontPath, const std::string& boldFontPa
     glBindBuffer(GL_ARRAY_BUFFER, m_SpriteVbo);
     const auto stride = static_cast<GLsizei>(sizeof(SpriteVertex));
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(SpriteVertex, x)));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(SpriteVertex, x)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(SpriteVertex, u)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(SpriteVertex, u)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(SpriteVertex, r)));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(SpriteVertex, r)));
     glBindVertexArray(0);
 
     const std::uint8_t white[4] = {255, 255, 255, 255};
@@ -325,7 +329,9 @@ void GlRenderer::SetCamera(const CameraView& camera) {
     m_ViewProjection = camera.projection * camera.view;
 }
 
-void GlRenderer::SetEnvironment(const Environment& environment) { m_Environment = environment; }
+void GlRenderer::SetEnvironment(const Environment& environment) {
+    m_Environment = environment;
+}
 
 void GlRenderer::SetPointLights(std::span<const PointLightData> lights) {
     m_LightCount = static_cast<int>(std::min<std::size_t>(lights.size(), kMaxPointLights));
@@ -561,7 +567,8 @@ void GlRenderer::FlushSprites() {
     glUseProgram(m_SpriteProgram);
     m_CurrentProgram = m_SpriteProgram;
     const Mat4 screen = glm::ortho(0.0f, static_cast<float>(m_Width), 0.0f, static_cast<float>(m_Height));
-    glUniformMatrix4fv(m_Sprite.viewProj, 1, GL_FALSE, glm::value_ptr(m_ScreenPass ? screen : m_ViewProjection));
+    glUniformMatrix4fv(m_Sprite.viewProj, 1, GL_FALSE,
+                       glm::value_ptr(m_ScreenPass ? screen : m_ViewProjection));
     glUniform1i(m_Sprite.mode, static_cast<int>(m_SpriteMode));
     glUniform1i(m_Sprite.tex, 0);
     glActiveTexture(GL_TEXTURE0);
@@ -641,12 +648,12 @@ void GlRenderer::BeginScreen() {
 void GlRenderer::DrawRect(const Rect& rect, Color color, std::uint32_t texture, Vec4 uv) {
     if (rect.width <= 0 || rect.height <= 0 || color.a <= 0.0f) return;
     UseSpriteState(texture ? SpriteMode::Texture : SpriteMode::Plain, texture);
-    PushQuad({rect.x, rect.y, 0}, {rect.xMax(), rect.y, 0}, {rect.xMax(), rect.yMax(), 0}, {rect.x, rect.yMax(), 0},
-             color, uv);
+    PushQuad({rect.x, rect.y, 0}, {rect.xMax(), rect.y, 0}, {rect.xMax(), rect.yMax(), 0},
+             {rect.x, rect.yMax(), 0}, color, uv);
 }
 
 void GlRenderer::LayOutLine(std::string_view line, float x, float baseline, float scale, Color color,
-                          const FontAtlas& font) {
+                            const FontAtlas& font) {
     for (std::size_t i = 0; i < line.size();) {
         const FontAtlas::Glyph& g = font.GlyphFor(FontAtlas::NextCodePoint(line, i));
         if (g.x1 > g.x0) {
@@ -659,7 +666,7 @@ void GlRenderer::LayOutLine(std::string_view line, float x, float baseline, floa
 }
 
 void GlRenderer::DrawText(std::string_view text, const Rect& box, float pixelHeight, Color color, bool bold,
-                        TextAlign align, TextVAlign valign, bool wrap) {
+                          TextAlign align, TextVAlign valign, bool wrap) {
     if (text.empty() || pixelHeight <= 0 || color.a <= 0.0f) return;
     const FontAtlas& font = bold ? m_BoldFont : m_Font;
     UseSpriteState(SpriteMode::Font, bold ? m_BoldFontTexture : m_FontTexture);
@@ -687,7 +694,9 @@ void GlRenderer::DrawText(std::string_view text, const Rect& box, float pixelHei
                         if (cp == ' ') lastSpace = at;
                         fits = i;
                     }
-                    cut = lastSpace != std::string_view::npos && lastSpace > 0 ? lastSpace : std::max<std::size_t>(fits, 1);
+                    cut = lastSpace != std::string_view::npos && lastSpace > 0
+                              ? lastSpace
+                              : std::max<std::size_t>(fits, 1);
                 }
                 emit(rest.substr(0, cut));
                 if (cut >= rest.size()) break;
@@ -721,7 +730,7 @@ void GlRenderer::FlushScreen() {
 }
 
 std::uint32_t GlRenderer::UploadTexture(const void* key, std::uint64_t version, int width, int height,
-                                      std::span<const std::uint8_t> rgba) {
+                                        std::span<const std::uint8_t> rgba) {
     if (width <= 0 || height <= 0 || rgba.size() < static_cast<std::size_t>(width) * height * 4) return 0;
     auto it = m_TextureIds.find(key);
     if (it != m_TextureIds.end()) {

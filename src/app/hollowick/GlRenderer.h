@@ -165,7 +165,8 @@ private:
     void UseSpriteState(SpriteMode mode, std::uint32_t texture);
     void FlushSprites();
     void PushQuad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, Color color, Vec4 uv);
-    void LayOutLine(std::string_view line, float x, float baseline, float scale, Color color, const FontAtlas& font);
+    void LayOutLine(std::string_view line, float x, float baseline, float scale, Color color,
+                    const FontAtlas& font);
 
     int m_Width = 0, m_Height = 0;
     std::uint32_t m_SkyProgram = 0, m_SpriteProgram = 0;

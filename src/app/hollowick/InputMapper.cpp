@@ -43,48 +43,90 @@ std::optional<KeyCode> InputMapper::KeyFor(SDL_Scancode s) {
     if (s >= SDL_SCANCODE_KP_1 && s <= SDL_SCANCODE_KP_9)
         return static_cast<KeyCode>(static_cast<int>(KeyCode::Keypad1) + (s - SDL_SCANCODE_KP_1));
     switch (s) {
-        case SDL_SCANCODE_0: return KeyCode::Alpha0;
-        case SDL_SCANCODE_KP_0: return KeyCode::Keypad0;
-        case SDL_SCANCODE_SPACE: return KeyCode::Space;
-        case SDL_SCANCODE_RETURN: return KeyCode::Return;
-        case SDL_SCANCODE_ESCAPE: return KeyCode::Escape;
-        case SDL_SCANCODE_TAB: return KeyCode::Tab;
-        case SDL_SCANCODE_BACKSPACE: return KeyCode::Backspace;
-        case SDL_SCANCODE_DELETE: return KeyCode::Delete;
-        case SDL_SCANCODE_INSERT: return KeyCode::Insert;
-        case SDL_SCANCODE_HOME: return KeyCode::Home;
-        case SDL_SCANCODE_END: return KeyCode::End;
-        case SDL_SCANCODE_PAGEUP: return KeyCode::PageUp;
-        case SDL_SCANCODE_PAGEDOWN: return KeyCode::PageDown;
-        case SDL_SCANCODE_UP: return KeyCode::UpArrow;
-        case SDL_SCANCODE_DOWN: return KeyCode::DownArrow;
-        case SDL_SCANCODE_LEFT: return KeyCode::LeftArrow;
-        case SDL_SCANCODE_RIGHT: return KeyCode::RightArrow;
-        case SDL_SCANCODE_LSHIFT: return KeyCode::LeftShift;
-        case SDL_SCANCODE_RSHIFT: return KeyCode::RightShift;
-        case SDL_SCANCODE_LCTRL: return KeyCode::LeftControl;
-        case SDL_SCANCODE_RCTRL: return KeyCode::RightControl;
-        case SDL_SCANCODE_LALT: return KeyCode::LeftAlt;
-        case SDL_SCANCODE_RALT: return KeyCode::RightAlt;
-        case SDL_SCANCODE_CAPSLOCK: return KeyCode::CapsLock;
-        case SDL_SCANCODE_MINUS: return KeyCode::Minus;
-        case SDL_SCANCODE_EQUALS: return KeyCode::Equals;
-        case SDL_SCANCODE_LEFTBRACKET: return KeyCode::LeftBracket;
-        case SDL_SCANCODE_RIGHTBRACKET: return KeyCode::RightBracket;
-        case SDL_SCANCODE_BACKSLASH: return KeyCode::Backslash;
-        case SDL_SCANCODE_SEMICOLON: return KeyCode::Semicolon;
-        case SDL_SCANCODE_APOSTROPHE: return KeyCode::Quote;
-        case SDL_SCANCODE_COMMA: return KeyCode::Comma;
-        case SDL_SCANCODE_PERIOD: return KeyCode::Period;
-        case SDL_SCANCODE_SLASH: return KeyCode::Slash;
-        case SDL_SCANCODE_GRAVE: return KeyCode::BackQuote;
-        case SDL_SCANCODE_KP_PLUS: return KeyCode::KeypadPlus;
-        case SDL_SCANCODE_KP_MINUS: return KeyCode::KeypadMinus;
-        case SDL_SCANCODE_KP_MULTIPLY: return KeyCode::KeypadMultiply;
-        case SDL_SCANCODE_KP_DIVIDE: return KeyCode::KeypadDivide;
-        case SDL_SCANCODE_KP_ENTER: return KeyCode::KeypadEnter;
-        case SDL_SCANCODE_KP_PERIOD: return KeyCode::KeypadPeriod;
-        default: return std::nullopt;
+        case SDL_SCANCODE_0:
+            return KeyCode::Alpha0;
+        case SDL_SCANCODE_KP_0:
+            return KeyCode::Keypad0;
+        case SDL_SCANCODE_SPACE:
+            return KeyCode::Space;
+        case SDL_SCANCODE_RETURN:
+            return KeyCode::Return;
+        case SDL_SCANCODE_ESCAPE:
+            return KeyCode::Escape;
+        case SDL_SCANCODE_TAB:
+            return KeyCode::Tab;
+        case SDL_SCANCODE_BACKSPACE:
+            return KeyCode::Backspace;
+        case SDL_SCANCODE_DELETE:
+            return KeyCode::Delete;
+        case SDL_SCANCODE_INSERT:
+            return KeyCode::Insert;
+        case SDL_SCANCODE_HOME:
+            return KeyCode::Home;
+        case SDL_SCANCODE_END:
+            return KeyCode::End;
+        case SDL_SCANCODE_PAGEUP:
+            return KeyCode::PageUp;
+        case SDL_SCANCODE_PAGEDOWN:
+            return KeyCode::PageDown;
+        case SDL_SCANCODE_UP:
+            return KeyCode::UpArrow;
+        case SDL_SCANCODE_DOWN:
+            return KeyCode::DownArrow;
+        case SDL_SCANCODE_LEFT:
+            return KeyCode::LeftArrow;
+        case SDL_SCANCODE_RIGHT:
+            return KeyCode::RightArrow;
+        case SDL_SCANCODE_LSHIFT:
+            return KeyCode::LeftShift;
+        case SDL_SCANCODE_RSHIFT:
+            return KeyCode::RightShift;
+        case SDL_SCANCODE_LCTRL:
+            return KeyCode::LeftControl;
+        case SDL_SCANCODE_RCTRL:
+            return KeyCode::RightControl;
+        case SDL_SCANCODE_LALT:
+            return KeyCode::LeftAlt;
+        case SDL_SCANCODE_RALT:
+            return KeyCode::RightAlt;
+        case SDL_SCANCODE_CAPSLOCK:
+            return KeyCode::CapsLock;
+        case SDL_SCANCODE_MINUS:
+            return KeyCode::Minus;
+        case SDL_SCANCODE_EQUALS:
+            return KeyCode::Equals;
+        case SDL_SCANCODE_LEFTBRACKET:
+            return KeyCode::LeftBracket;
+        case SDL_SCANCODE_RIGHTBRACKET:
+            return KeyCode::RightBracket;
+        case SDL_SCANCODE_BACKSLASH:
+            return KeyCode::Backslash;
+        case SDL_SCANCODE_SEMICOLON:
+            return KeyCode::Semicolon;
+        case SDL_SCANCODE_APOSTROPHE:
+            return KeyCode::Quote;
+        case SDL_SCANCODE_COMMA:
+            return KeyCode::Comma;
+        case SDL_SCANCODE_PERIOD:
+            return KeyCode::Period;
+        case SDL_SCANCODE_SLASH:
+            return KeyCode::Slash;
+        case SDL_SCANCODE_GRAVE:
+            return KeyCode::BackQuote;
+        case SDL_SCANCODE_KP_PLUS:
+            return KeyCode::KeypadPlus;
+        case SDL_SCANCODE_KP_MINUS:
+            return KeyCode::KeypadMinus;
+        case SDL_SCANCODE_KP_MULTIPLY:
+            return KeyCode::KeypadMultiply;
+        case SDL_SCANCODE_KP_DIVIDE:
+            return KeyCode::KeypadDivide;
+        case SDL_SCANCODE_KP_ENTER:
+            return KeyCode::KeypadEnter;
+        case SDL_SCANCODE_KP_PERIOD:
+            return KeyCode::KeypadPeriod;
+        default:
+            return std::nullopt;
     }
 }
 
@@ -134,12 +176,23 @@ void InputMapper::Handle(const SDL_Event& e) {
             m_HaveLastMouse = true;
             int button = -1;
             switch (e.button.button) {
-                case SDL_BUTTON_LEFT: button = 0; break;
-                case SDL_BUTTON_RIGHT: button = 1; break;
-                case SDL_BUTTON_MIDDLE: button = 2; break;
-                case SDL_BUTTON_X1: button = 3; break;
-                case SDL_BUTTON_X2: button = 4; break;
-                default: break;
+                case SDL_BUTTON_LEFT:
+                    button = 0;
+                    break;
+                case SDL_BUTTON_RIGHT:
+                    button = 1;
+                    break;
+                case SDL_BUTTON_MIDDLE:
+                    button = 2;
+                    break;
+                case SDL_BUTTON_X1:
+                    button = 3;
+                    break;
+                case SDL_BUTTON_X2:
+                    button = 4;
+                    break;
+                default:
+                    break;
             }
             if (button < 0) break;
             m_Input.MouseButton(button, down);
@@ -175,7 +228,7 @@ void InputMapper::Handle(const SDL_Event& e) {
                 h = m_Input.screenHeight();
             }
             const Vec2 at{e.tfinger.x * static_cast<float>(w), (1.0f - e.tfinger.y) * static_cast<float>(h)};
-            const TouchPhase phase = e.type == SDL_FINGERDOWN   ? TouchPhase::Began
+            const TouchPhase phase = e.type == SDL_FINGERDOWN ? TouchPhase::Began
                                      : e.type == SDL_FINGERUP ? TouchPhase::Ended
                                                               : TouchPhase::Moved;
             m_Input.TouchEvent(kFirstFingerId + slot, phase, at);
@@ -201,10 +254,17 @@ void InputMapper::Handle(const SDL_Event& e) {
         case SDL_CONTROLLERBUTTONUP: {
             const char* name = nullptr;
             switch (e.cbutton.button) {
-                case SDL_CONTROLLER_BUTTON_A: name = "Jump"; break;
-                case SDL_CONTROLLER_BUTTON_X: name = "Fire1"; break;
-                case SDL_CONTROLLER_BUTTON_START: name = "Pause"; break;
-                default: break;
+                case SDL_CONTROLLER_BUTTON_A:
+                    name = "Jump";
+                    break;
+                case SDL_CONTROLLER_BUTTON_X:
+                    name = "Fire1";
+                    break;
+                case SDL_CONTROLLER_BUTTON_START:
+                    name = "Pause";
+                    break;
+                default:
+                    break;
             }
             if (!name) break;
             if (e.type == SDL_CONTROLLERBUTTONDOWN)
@@ -216,11 +276,20 @@ void InputMapper::Handle(const SDL_Event& e) {
         case SDL_CONTROLLERAXISMOTION: {
             const float v = DeadZone(e.caxis.value);
             switch (e.caxis.axis) {
-                case SDL_CONTROLLER_AXIS_LEFTX: m_LeftStick.x = v; break;
-                case SDL_CONTROLLER_AXIS_LEFTY: m_LeftStick.y = -v; break;  // SDL counts down as positive
-                case SDL_CONTROLLER_AXIS_RIGHTX: m_RightStick.x = v; break;
-                case SDL_CONTROLLER_AXIS_RIGHTY: m_RightStick.y = -v; break;
-                default: return;
+                case SDL_CONTROLLER_AXIS_LEFTX:
+                    m_LeftStick.x = v;
+                    break;
+                case SDL_CONTROLLER_AXIS_LEFTY:
+                    m_LeftStick.y = -v;
+                    break;  // SDL counts down as positive
+                case SDL_CONTROLLER_AXIS_RIGHTX:
+                    m_RightStick.x = v;
+                    break;
+                case SDL_CONTROLLER_AXIS_RIGHTY:
+                    m_RightStick.y = -v;
+                    break;
+                default:
+                    return;
             }
             if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX || e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY)
                 SetStickAxes(m_LeftStick.x, m_LeftStick.y);
@@ -233,7 +302,8 @@ void InputMapper::Handle(const SDL_Event& e) {
                 m_FireFromClick = m_MouseAsTouch = m_MiddleHeld = false;
             }
             break;
-        default: break;
+        default:
+            break;
     }
 }
 

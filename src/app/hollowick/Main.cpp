@@ -29,7 +29,8 @@ namespace hw {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: hollowick [--headless] [--scene NAME | --scene-file PATH] [--data-dir DIR] [--pref KEY=VALUE]...\n"
+    "usage: hollowick [--headless] [--scene NAME | --scene-file PATH] [--data-dir DIR] [--pref "
+    "KEY=VALUE]...\n"
     "                 [--input FILE] [--frames N | --seconds S] [--seed N] [--dump-state FILE] [--log FILE]\n"
     "                 [--content DIR] [--screenshot FILE] [--screenshot-every SECONDS --screenshot-dir DIR]\n"
     "                 [--autoplay] [--stats] [--size WIDTHxHEIGHT]\n";
@@ -93,21 +94,25 @@ std::optional<int> ParseArguments(int argc, char** argv, Options& o) {
         } else if (arg == "--data-dir") {
             if (!value(o.dataDir) || o.dataDir.empty()) return BadArguments("--data-dir needs a directory");
         } else if (arg == "--content") {
-            if (!value(o.contentDir) || o.contentDir.empty()) return BadArguments("--content needs a directory");
+            if (!value(o.contentDir) || o.contentDir.empty())
+                return BadArguments("--content needs a directory");
         } else if (arg == "--pref") {
             if (!value(v)) return BadArguments("--pref needs KEY=VALUE");
             const std::size_t eq = v.find('=');
-            if (eq == std::string::npos || eq == 0) return BadArguments("--pref needs KEY=VALUE, got \"" + v + "\"");
+            if (eq == std::string::npos || eq == 0)
+                return BadArguments("--pref needs KEY=VALUE, got \"" + v + "\"");
             o.prefs.emplace_back(v.substr(0, eq), v.substr(eq + 1));
         } else if (arg == "--input") {
             if (!value(o.inputFile) || o.inputFile.empty()) return BadArguments("--input needs a file");
         } else if (arg == "--frames") {
             long long n;
-            if (!value(v) || !ParseInteger(v, n) || n < 0) return BadArguments("--frames needs a whole number >= 0");
+            if (!value(v) || !ParseInteger(v, n) || n < 0)
+                return BadArguments("--frames needs a whole number >= 0");
             o.frames = n;
         } else if (arg == "--seconds") {
             double s;
-            if (!value(v) || !ParseNumber(v, s) || s < 0) return BadArguments("--seconds needs a number >= 0");
+            if (!value(v) || !ParseNumber(v, s) || s < 0)
+                return BadArguments("--seconds needs a number >= 0");
             o.seconds = s;
         } else if (arg == "--seed") {
             long long n;
@@ -135,8 +140,8 @@ std::optional<int> ParseArguments(int argc, char** argv, Options& o) {
         } else if (arg == "--size") {
             long long w = 0, h = 0;
             const std::size_t x = value(v) ? v.find('x') : std::string::npos;
-            if (x == std::string::npos || !ParseInteger(v.substr(0, x), w) || !ParseInteger(v.substr(x + 1), h) ||
-                w < 16 || h < 16 || w > 8192 || h > 8192)
+            if (x == std::string::npos || !ParseInteger(v.substr(0, x), w) ||
+                !ParseInteger(v.substr(x + 1), h) || w < 16 || h < 16 || w > 8192 || h > 8192)
                 return BadArguments("--size needs WIDTHxHEIGHT in pixels, each from 16 to 8192");
             o.desktop.width = static_cast<int>(w);
             o.desktop.height = static_cast<int>(h);
@@ -144,7 +149,8 @@ std::optional<int> ParseArguments(int argc, char** argv, Options& o) {
             return BadArguments("unknown argument \"" + arg + "\"");
         }
     }
-    if (!o.scene.empty() && !o.sceneFile.empty()) return BadArguments("give --scene or --scene-file, not both");
+    if (!o.scene.empty() && !o.sceneFile.empty())
+        return BadArguments("give --scene or --scene-file, not both");
     if (o.frames && o.seconds) return BadArguments("give --frames or --seconds, not both");
     if ((o.desktop.screenshotEvery > 0) != !o.desktop.screenshotDir.empty())
         return BadArguments("--screenshot-every and --screenshot-dir go together");
@@ -169,7 +175,8 @@ void ApplyPreference(PreferenceStore& prefs, const std::string& key, const std::
 }
 
 int Run(const Options& o) {
-    if (!o.logFile.empty() && !Log::CopyToFile(o.logFile)) return BadArguments("cannot write the log file " + o.logFile);
+    if (!o.logFile.empty() && !Log::CopyToFile(o.logFile))
+        return BadArguments("cannot write the log file " + o.logFile);
 
     std::unique_ptr<InputScript> script;
     if (!o.inputFile.empty()) {

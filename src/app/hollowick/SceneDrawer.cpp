@@ -23,7 +23,8 @@ constexpr int kEnemyLayer = 9;
 /// nothing in the game edits drawn meshes that way).
 template <class A, class B>
 std::uint64_t ArraysVersion(const A& a, const B& b) {
-    const auto p = reinterpret_cast<std::uintptr_t>(a.data()) ^ (reinterpret_cast<std::uintptr_t>(b.data()) << 1);
+    const auto p =
+        reinterpret_cast<std::uintptr_t>(a.data()) ^ (reinterpret_cast<std::uintptr_t>(b.data()) << 1);
     return static_cast<std::uint64_t>(p) * 1000003u + a.size() * 7919u + b.size();
 }
 
@@ -40,8 +41,8 @@ CameraView SceneDrawer::DefaultCamera(int width, int height) const {
     view.position = Vec3(0, 3, -8);
     const Quat rotation = LookRotation(Normalized(Vec3(0, 0.5f, 0) - view.position), Vec3Up());
     view.view = glm::inverse(glm::translate(Mat4(1.0f), view.position) * glm::mat4_cast(rotation));
-    view.projection = glm::perspectiveLH_NO(glm::radians(60.0f), static_cast<float>(width) / static_cast<float>(height),
-                                            0.3f, 1000.0f);
+    view.projection = glm::perspectiveLH_NO(
+        glm::radians(60.0f), static_cast<float>(width) / static_cast<float>(height), 0.3f, 1000.0f);
     view.right = Rotate(rotation, Vec3Right());
     view.up = Rotate(rotation, Vec3Up());
     return view;
@@ -91,7 +92,8 @@ void SceneDrawer::GatherLights(Engine& engine) {
 void SceneDrawer::DrawShadowFor(const SceneObject& object, float radius) {
     // One blob per character: climb to the topmost ancestor on the same layer.
     const SceneObject* root = &object;
-    for (Transform* p = object.transform().parent(); p && p->sceneObject().layer() == object.layer(); p = p->parent())
+    for (Transform* p = object.transform().parent(); p && p->sceneObject().layer() == object.layer();
+         p = p->parent())
         root = &p->sceneObject();
     if (std::find(m_Shadowed.begin(), m_Shadowed.end(), root) != m_Shadowed.end()) return;
     m_Shadowed.push_back(root);
@@ -121,9 +123,9 @@ void SceneDrawer::DrawRenderers(Engine& engine, const Camera* camera) {
                 surface.emission = Emission(*material);
                 surface.unlit = material->shader == "Unlit";
                 if (const auto texture = material->mainTexture()) {
-                    surface.texture = m_Renderer.UploadTexture(texture.get(),
-                                                               ArraysVersion(texture->pixels(), texture->pixels()),
-                                                               texture->width(), texture->height(), texture->pixels());
+                    surface.texture = m_Renderer.UploadTexture(
+                        texture.get(), ArraysVersion(texture->pixels(), texture->pixels()), texture->width(),
+                        texture->height(), texture->pixels());
                 }
             }
             m_Renderer.DrawMesh(id, r.transform().localToWorldMatrix(), surface);
@@ -151,7 +153,8 @@ void SceneDrawer::DrawParticles(Engine& engine) {
     for (ParticleEffect* effect : m_Effects) {
         const bool local = effect->simulationSpace == ParticleSpace::Local;
         for (const ParticleEffect::Particle& p : effect->particles())
-            m_Billboards.push_back({local ? effect->transform().TransformPoint(p.position) : p.position, p.size, p.color});
+            m_Billboards.push_back(
+                {local ? effect->transform().TransformPoint(p.position) : p.position, p.size, p.color});
     }
     m_Renderer.DrawBillboards(m_Billboards);
 }
@@ -161,9 +164,11 @@ void SceneDrawer::DrawOverlay(int width, int height) {
     if (m_Overlay.empty()) return;
     const float size = 22.0f;
     const float textWidth = m_Renderer.font(false).MeasureLine(m_Overlay, size);
-    const Rect box{(static_cast<float>(width) - textWidth) * 0.5f - 12.0f, 14.0f, textWidth + 24.0f, size + 14.0f};
+    const Rect box{(static_cast<float>(width) - textWidth) * 0.5f - 12.0f, 14.0f, textWidth + 24.0f,
+                   size + 14.0f};
     m_Renderer.DrawRect(box, Color{0.0f, 0.0f, 0.0f, 0.45f});
-    m_Renderer.DrawText(m_Overlay, box, size, Color::White(), false, TextAlign::Center, TextVAlign::Middle, false);
+    m_Renderer.DrawText(m_Overlay, box, size, Color::White(), false, TextAlign::Center, TextVAlign::Middle,
+                        false);
 }
 
 void SceneDrawer::Render(Engine& engine, int width, int height) {

@@ -22,11 +22,14 @@ TextAlign HorizontalOf(TextAnchor a) {
     switch (a) {
         case TextAnchor::UpperLeft:
         case TextAnchor::MiddleLeft:
-        case TextAnchor::LowerLeft: return TextAlign::Left;
+        case TextAnchor::LowerLeft:
+            return TextAlign::Left;
         case TextAnchor::UpperRight:
         case TextAnchor::MiddleRight:
-        case TextAnchor::LowerRight: return TextAlign::Right;
-        default: return TextAlign::Center;
+        case TextAnchor::LowerRight:
+            return TextAlign::Right;
+        default:
+            return TextAlign::Center;
     }
 }
 
@@ -34,11 +37,14 @@ TextVAlign VerticalOf(TextAnchor a) {
     switch (a) {
         case TextAnchor::UpperLeft:
         case TextAnchor::UpperCenter:
-        case TextAnchor::UpperRight: return TextVAlign::Top;
+        case TextAnchor::UpperRight:
+            return TextVAlign::Top;
         case TextAnchor::LowerLeft:
         case TextAnchor::LowerCenter:
-        case TextAnchor::LowerRight: return TextVAlign::Bottom;
-        default: return TextVAlign::Middle;
+        case TextAnchor::LowerRight:
+            return TextVAlign::Bottom;
+        default:
+            return TextVAlign::Middle;
     }
 }
 
@@ -85,8 +91,8 @@ void UiDrawer::DrawImage(const Image& image, const UiFrame& frame, const Canvas&
     }
     const Transform& t = canvas.transform();
     m_Renderer.DrawWorldQuad(t.TransformPoint({r.x, r.y, 0}), t.TransformPoint({r.xMax(), r.y, 0}),
-                             t.TransformPoint({r.xMax(), r.yMax(), 0}), t.TransformPoint({r.x, r.yMax(), 0}), color,
-                             texture, uv);
+                             t.TransformPoint({r.xMax(), r.yMax(), 0}), t.TransformPoint({r.x, r.yMax(), 0}),
+                             color, texture, uv);
 }
 
 void UiDrawer::DrawLabel(const TextLabel& label, const UiFrame& frame) {
@@ -104,8 +110,10 @@ void UiDrawer::DrawTree(const SceneObject& object, const UiFrame& frame, const C
     if (!object.activeSelf()) return;
     for (const Component* c : object.components()) {
         if (!c->enabled()) continue;
-        if (const auto* image = dynamic_cast<const Image*>(c)) DrawImage(*image, frame, canvas, world);
-        else if (const auto* label = dynamic_cast<const TextLabel*>(c); label && !world) DrawLabel(*label, frame);
+        if (const auto* image = dynamic_cast<const Image*>(c))
+            DrawImage(*image, frame, canvas, world);
+        else if (const auto* label = dynamic_cast<const TextLabel*>(c); label && !world)
+            DrawLabel(*label, frame);
     }
     const Transform& t = object.transform();
     for (int i = 0; i < t.childCount(); ++i) {
@@ -148,8 +156,8 @@ void UiDrawer::DrawImmediateGui(Engine& engine) {
         if (w.kind == ImmediateGui::WidgetKind::Button) {
             const Color face = w.hot ? Color{0.32f, 0.36f, 0.44f, 0.9f} : Color{0.2f, 0.22f, 0.27f, 0.85f};
             m_Renderer.DrawRect(r, face);
-            m_Renderer.DrawText(w.text, r, textSize, Color::White(), false, TextAlign::Center, TextVAlign::Middle,
-                                false);
+            m_Renderer.DrawText(w.text, r, textSize, Color::White(), false, TextAlign::Center,
+                                TextVAlign::Middle, false);
         } else {
             m_Renderer.DrawText(w.text, r, std::min(textSize, 18.0f), Color::White(), false, TextAlign::Left,
                                 TextVAlign::Top, true);

@@ -4,7 +4,9 @@
 
 namespace hw {
 
-Window::~Window() { Close(); }
+Window::~Window() {
+    Close();
+}
 
 bool Window::Open(const Options& options, std::string& problem) {
     Close();
