@@ -104,11 +104,24 @@ void SceneDrawer::DrawRenderers(Engine& engine, const Camera* camera) {
     RenderWorld* world = engine.FindSystem<RenderWorld>();
     if (!world) return;
     m_Shadowed.clear();
+    // The game also publishes its cull distances to the shaders, as fractions of the camera's depth
+    // range (far − near); they cull like the camera's own distances (0 or a missing entry: no limit).
+    static const int cullId = Material::PropertyToID("_LayerCullDistances");
+    const std::span<const float> globalCull = world->GetGlobalFloatArray(cullId);
     world->renderers().Walk([&](Renderer& r) {
         if (!r.isActiveAndEnabled()) return;
         if (camera && !camera->Draws(r)) {
             ++m_Culled;
             return;
+        }
+        if (camera && !globalCull.empty()) {
+            const auto layer = static_cast<std::size_t>(r.sceneObject().layer());
+            const float range = camera->farClipPlane - camera->nearClipPlane;
+            if (layer < globalCull.size() && globalCull[layer] > 0 &&
+                camera->CullingDistanceTo(r.bounds().center) > globalCull[layer] * range) {
+                ++m_Culled;
+                return;
+            }
         }
         const Material* material = r.materials.empty() ? nullptr : r.materials.front().get();
         if (auto* mr = dynamic_cast<MeshRenderer*>(&r)) {
