@@ -195,16 +195,26 @@ void InputMapper::Handle(const SDL_Event& e) {
                     break;
             }
             if (button < 0) break;
-            m_Input.MouseButton(button, down);
             if (button == 2) m_MiddleHeld = down;
-            if (button != 0) break;
+            if (button != 0) {
+                m_Input.MouseButton(button, down);
+                break;
+            }
+            // The left button is either finger 0 or the mouse button, never both: the UI routes
+            // touches and the mouse alike, and would see one click twice.
             if (down) {
                 m_MouseAsTouch = SDL_GetNumTouchDevices() == 0;
-                if (m_MouseAsTouch) m_Input.TouchEvent(0, TouchPhase::Began, p);
+                if (m_MouseAsTouch)
+                    m_Input.TouchEvent(0, TouchPhase::Began, p);
+                else
+                    m_Input.MouseButton(0, true);
                 m_FireFromClick = !(m_OverUi && m_OverUi(p));
                 if (m_FireFromClick) virt.Press("Fire1");
             } else {
-                if (m_MouseAsTouch) m_Input.TouchEvent(0, TouchPhase::Ended, p);
+                if (m_MouseAsTouch)
+                    m_Input.TouchEvent(0, TouchPhase::Ended, p);
+                else
+                    m_Input.MouseButton(0, false);
                 m_MouseAsTouch = false;
                 if (m_FireFromClick) virt.Release("Fire1");
                 m_FireFromClick = false;
