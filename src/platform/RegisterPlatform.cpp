@@ -1,5 +1,6 @@
 #include "platform/RegisterPlatform.h"
 
+#include "platform/animation/AnimationTypes.h"
 #include "platform/audio/AudioTypes.h"
 #include "platform/camerarig/CameraRigTypes.h"
 #include "platform/engine/EngineTypes.h"
@@ -15,13 +16,15 @@ void RegisterPlatformTypes(TypeRegistry& registry) {
     static bool done = false;
     if (done) return;
     done = true;
+    // Service folders in dependency order; the kit builds on all of them.
     RegisterEngineTypes(registry);
+    RegisterAnimationTypes(registry);
     RegisterRenderTypes(registry);
-    RegisterKitTypes(registry);
     RegisterUiTypes(registry);
     RegisterTweenTypes(registry);
     RegisterCameraRigTypes(registry);
     RegisterAudioTypes(registry);
+    RegisterKitTypes(registry);
 }
 
 }  // namespace hw

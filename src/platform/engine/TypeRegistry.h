@@ -47,6 +47,7 @@ struct TypeInfo {
     const void* (*toSelfConst)(const Object*) = nullptr;
     std::array<bool, kHookCount> hooks{};
     bool handlesPointerUp = false;  // overrides OnPointerUp: the UI routes pointer releases to it
+    bool rootMotionHook = false;  // overrides Component::OnRootMotion (false for unregistered types)
     std::vector<FieldDesc> fields;
     std::vector<OperationDesc> operations;
     std::vector<StateDesc> states;
@@ -191,7 +192,10 @@ template <class T, class Base>
 TypeInfo& TypeRegistry::Register(const char* name) {
     if (const TypeInfo* existing = Find<T>()) return const_cast<TypeInfo&>(*existing);
     TypeInfo& info = Add(name, std::type_index(typeid(T)));
-    if constexpr (!std::is_void_v<Base>) info.base = Find<Base>();
+    if constexpr (!std::is_void_v<Base>)
+        info.base = Find<Base>();
+    else if constexpr (std::is_base_of_v<Component, T> && !std::is_same_v<T, Component>)
+        info.base = Find<Component>();  // every component answers the base operations (SetEnabled)
     info.toSelf = [](Object* o) -> void* { return static_cast<T*>(o); };
     info.toSelfConst = [](const Object* o) -> const void* { return static_cast<const T*>(o); };
     if constexpr (std::is_base_of_v<Component, T>) {
@@ -202,6 +206,7 @@ TypeInfo& TypeRegistry::Register(const char* name) {
         info.hooks[static_cast<std::size_t>(Hook::LateFrame)] = detail::Overrides<T, &T::OnLateFrame>();
         info.hooks[static_cast<std::size_t>(Hook::Gui)] = detail::Overrides<T, &T::OnGui>();
         info.handlesPointerUp = detail::Overrides<T, &T::OnPointerUp>();
+        info.rootMotionHook = detail::Overrides<T, &T::OnRootMotion>();
     }
     if constexpr (requires(TypeBuilder<T>& b) { T::Describe(b); }) {
         TypeBuilder<T> builder(info);
