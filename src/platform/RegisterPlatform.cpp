@@ -19,11 +19,11 @@ void RegisterPlatformTypes(TypeRegistry& registry) {
     // Service folders in dependency order; the kit builds on all of them.
     RegisterEngineTypes(registry);
     RegisterAnimationTypes(registry);
+    RegisterCameraRigTypes(registry);
+    RegisterAudioTypes(registry);
     RegisterRenderTypes(registry);
     RegisterUiTypes(registry);
     RegisterTweenTypes(registry);
-    RegisterCameraRigTypes(registry);
-    RegisterAudioTypes(registry);
     RegisterKitTypes(registry);
 }
 

@@ -46,8 +46,8 @@ struct TypeInfo {
     void* (*toSelf)(Object*) = nullptr;                 // the object as its own type
     const void* (*toSelfConst)(const Object*) = nullptr;
     std::array<bool, kHookCount> hooks{};
-    bool handlesPointerUp = false;  // overrides OnPointerUp: the UI routes pointer releases to it
     bool rootMotionHook = false;  // overrides Component::OnRootMotion (false for unregistered types)
+    bool handlesPointerUp = false;  // overrides OnPointerUp; the UI routes releases to such components
     std::vector<FieldDesc> fields;
     std::vector<OperationDesc> operations;
     std::vector<StateDesc> states;
@@ -205,8 +205,8 @@ TypeInfo& TypeRegistry::Register(const char* name) {
         info.hooks[static_cast<std::size_t>(Hook::PhysicsStep)] = detail::Overrides<T, &T::OnPhysicsStep>();
         info.hooks[static_cast<std::size_t>(Hook::LateFrame)] = detail::Overrides<T, &T::OnLateFrame>();
         info.hooks[static_cast<std::size_t>(Hook::Gui)] = detail::Overrides<T, &T::OnGui>();
-        info.handlesPointerUp = detail::Overrides<T, &T::OnPointerUp>();
         info.rootMotionHook = detail::Overrides<T, &T::OnRootMotion>();
+        info.handlesPointerUp = detail::Overrides<T, &T::OnPointerUp>();
     }
     if constexpr (requires(TypeBuilder<T>& b) { T::Describe(b); }) {
         TypeBuilder<T> builder(info);

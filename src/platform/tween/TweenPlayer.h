@@ -45,7 +45,7 @@ public:
 
 private:
     struct Run {
-        float elapsed = 0.0f;
+        double elapsed = 0.0;  // double, so sixty frames of 1/60 s make a full second
         bool started = false;
         bool playing = false;
         bool captured = false;
