@@ -77,7 +77,7 @@ void SceneDrawer::GatherLights(Engine& engine) {
     for (std::size_t i = 0; i < world->lights().size(); ++i) {
         const Light* l = world->lights().at(i);
         if (!l || !l->isActiveAndEnabled()) continue;
-        if (l->type == LightType::Directional) {
+        if (l->lightType == LightType::Directional) {
             if (haveSun) continue;
             haveSun = true;
             m_Environment.sunDirection = l->transform().forward();
