@@ -60,6 +60,10 @@ bool DesktopRunner::OpenGraphics(bool hidden) {
         std::fprintf(stderr, "hollowick: %s\n", problem.c_str());
         return false;
     }
+    if (!hidden && (m_Window->videoDriver() == "offscreen" || m_Window->videoDriver() == "dummy"))
+        Log::Warning("No display: the game runs in an invisible window (SDL video driver " +
+                     m_Window->videoDriver() +
+                     "); scripts/run without a display plays the demo and writes screenshots instead");
     m_Renderer = std::make_unique<GlRenderer>();
     if (!m_Renderer->Init(kFont, kBoldFont, problem)) {
         std::fprintf(stderr, "hollowick: %s\n", problem.c_str());

@@ -18,10 +18,10 @@ class InputSystem;
 /// bindings route WASD/arrows, Space, J, Escape/P into the virtual controls); touches go in as
 /// touches, and when the machine has no touchscreen the mouse's left button is finger 0 instead of a
 /// mouse button, so on-screen controls and swipes work with a mouse (and the UI, which routes the
-/// mouse and touches alike, sees each click once; the primary-pointer queries read finger 0). A left click outside the UI holds "Fire1"; moving
-/// the mouse with the middle button held drives "Mouse X" / "Mouse Y". Game controllers come through
-/// SDL's controller API: left stick → "Horizontal"/"Vertical", A → "Jump", X → "Fire1",
-/// Start → "Pause", right stick → "Mouse X"/"Mouse Y". Window coordinates (y down, window units) are
+/// mouse and touches alike, sees each click once; the primary-pointer queries read finger 0). A left click
+/// outside the UI holds "Fire1"; moving the mouse with the middle button held drives "Mouse X" / "Mouse Y".
+/// Game controllers come through SDL's controller API: left stick → "Horizontal"/"Vertical", A → "Jump", X →
+/// "Fire1", Start → "Pause", right stick → "Mouse X"/"Mouse Y". Window coordinates (y down, window units) are
 /// converted to drawable pixels with y up.
 class InputMapper {
 public:

@@ -15,6 +15,8 @@ bool Window::Open(const Options& options, std::string& problem) {
         return false;
     }
     m_VideoStarted = true;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    m_VideoDriver = driver ? driver : "";
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);

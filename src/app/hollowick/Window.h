@@ -37,6 +37,8 @@ public:
     /// True when swapping waits for the display's refresh (otherwise the runner paces frames itself).
     bool vsyncActive() const { return m_Vsync; }
     const std::string& rendererName() const { return m_RendererName; }
+    /// SDL's video driver in use ("x11", "wayland", "offscreen"…).
+    const std::string& videoDriver() const { return m_VideoDriver; }
 
     /// Re-reads the drawable size after a resize or a display change.
     void RefreshSize();
@@ -56,6 +58,7 @@ private:
     float m_ScaleX = 1.0f;
     float m_ScaleY = 1.0f;
     std::string m_RendererName;
+    std::string m_VideoDriver;
 };
 
 }  // namespace hw
