@@ -22,7 +22,6 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/BulletMath.h"
 #include "platform/physics/CapsuleCollider.h"
-#include "platform/physics/CollisionMesh.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -70,13 +69,13 @@ public:
 
     Engine engine;
     std::vector<Query> rays, sweeps, overlaps;
-    std::shared_ptr<CollisionMesh> ground;
+    std::shared_ptr<Mesh> ground;
 
 private:
     Level() {
         RegisterAllTypes();
         Random random(7);
-        ground = std::make_shared<CollisionMesh>();
+        ground = std::make_shared<Mesh>();
         const int cells = 64;
         for (int z = 0; z <= cells; ++z)
             for (int x = 0; x <= cells; ++x)
@@ -87,7 +86,7 @@ private:
             for (int x = 0; x < cells; ++x) {
                 const std::uint32_t a = static_cast<std::uint32_t>(z * (cells + 1) + x), b = a + 1,
                                     c = a + static_cast<std::uint32_t>(cells + 1), d = c + 1;
-                ground->indices.insert(ground->indices.end(), {a, c, b, b, c, d});
+                ground->triangles.insert(ground->triangles.end(), {a, c, b, b, c, d});
             }
         SceneObject& floor = engine.CreateObject("Ground");
         floor.AddComponent<MeshCollider>()->SetMesh(ground);

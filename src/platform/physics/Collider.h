@@ -14,6 +14,7 @@ class btTransform;
 
 namespace hw {
 
+class Mesh;
 class PhysicsWorld;
 class RigidBody;
 
@@ -72,6 +73,7 @@ private:
     PhysicsProxy m_Proxy;        // describes m_Object
     std::unique_ptr<btCollisionShape> m_OwnedShape;
     btCollisionShape* m_Shape = nullptr;          // m_OwnedShape, or a mesh's shared shape at unit scale
+    const Mesh* m_MeshInUse = nullptr;            // the mesh whose cached shape this collider holds
     std::unique_ptr<btCollisionObject> m_Object;  // null while part of a body's shape
     RigidBody* m_Body = nullptr;                  // the body this collider is part of or rides on
     int m_Part = -1;                              // index among m_Body's shape parts, or -1

@@ -7,8 +7,10 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Layers.h"
+#include "platform/engine/Log.h"
 #include "platform/physics/BulletMath.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/MeshCollider.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/scene/ProjectSettings.h"
 
@@ -141,11 +143,8 @@ RigidBody* PhysicsWorld::FindBodyFor(const Collider& collider) const {
 void PhysicsWorld::Home(Collider& collider) {
     RigidBody* body = FindBodyFor(collider);
     collider.m_Body = body;
-    collider.m_BuiltShape = collider.shape();
-    collider.m_BuiltScale = collider.transform().lossyScale();
-    collider.m_BuiltTrigger = collider.isTrigger;
-    collider.m_Shape = BuildBulletShape(collider.m_BuiltShape, collider.m_BuiltScale, collider.m_OwnedShape);
-    if (!collider.m_Shape) return;  // nothing to collide with yet (a mesh collider without a mesh)
+    BuildShape(collider);
+    if (!collider.m_Shape) return;  // nothing to collide with (a mesh collider without a usable mesh)
     if (body && collider.JoinsBodyShape()) {
         collider.m_Part = static_cast<int>(body->m_Parts.size());
         body->m_Parts.push_back({&collider, body->PartPlacement(collider)});
@@ -172,8 +171,33 @@ void PhysicsWorld::Unhome(Collider& collider) {
         riders.erase(std::remove(riders.begin(), riders.end(), &collider), riders.end());
     }
     collider.m_Body = nullptr;
+    DropShape(collider);
+}
+
+void PhysicsWorld::BuildShape(Collider& collider) {
+    collider.m_BuiltShape = collider.shape();
+    collider.m_BuiltScale = collider.transform().lossyScale();
+    collider.m_BuiltTrigger = collider.isTrigger;
+    btBvhTriangleMeshShape* triangles = nullptr;
+    if (auto* meshCollider = dynamic_cast<MeshCollider*>(&collider); meshCollider && meshCollider->mesh) {
+        std::string problem;
+        triangles = m_Meshes.Acquire(meshCollider->mesh, problem);
+        if (triangles)
+            collider.m_MeshInUse = meshCollider->mesh.get();
+        else
+            Log::Warning("MeshCollider on " + collider.sceneObject().path() + ": mesh \"" +
+                         meshCollider->mesh->name + "\" cannot collide: " + problem);
+    }
+    collider.m_Shape =
+        BuildBulletShape(collider.m_BuiltShape, collider.m_BuiltScale, triangles, collider.m_OwnedShape);
+}
+
+void PhysicsWorld::DropShape(Collider& collider) {
+    // The scaled wrapper goes before the cached triangles it points at.
     collider.m_Shape = nullptr;
     collider.m_OwnedShape.reset();
+    if (collider.m_MeshInUse) m_Meshes.Release(collider.m_MeshInUse);
+    collider.m_MeshInUse = nullptr;
 }
 
 void PhysicsWorld::CreateOwnObject(Collider& collider, RigidBody* body) {
@@ -264,8 +288,7 @@ void PhysicsWorld::RemoveBody(RigidBody& body) {
         c->m_Part = -1;
         c->m_Body = nullptr;
         if (c->m_Object) DestroyOwnObject(*c);
-        c->m_Shape = nullptr;
-        c->m_OwnedShape.reset();
+        DropShape(*c);
     }
     body.m_Body.reset();
     body.m_Compound.reset();

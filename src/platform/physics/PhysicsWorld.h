@@ -7,6 +7,7 @@
 #include "platform/engine/EngineSystem.h"
 #include "platform/math/Math.h"
 #include "platform/physics/ContactTracker.h"
+#include "platform/physics/MeshShapeCache.h"
 #include "platform/physics/RaycastHit.h"
 #include "platform/physics/TriggerInteraction.h"
 
@@ -87,6 +88,8 @@ public:
     btDiscreteDynamicsWorld& bulletWorld() { return *m_World; }
     std::size_t colliderCount() const { return m_Colliders.size(); }
     std::size_t bodyCount() const { return m_Bodies.size(); }
+    /// Distinct meshes that mesh colliders in the world use.
+    std::size_t meshShapeCount() const { return m_Meshes.size(); }
 
     // Registration, for the physics components.
     void AddCollider(Collider& collider);
@@ -104,6 +107,9 @@ private:
     /// or not).
     void Home(Collider& collider);
     void Unhome(Collider& collider);
+    /// Builds the collider's Bullet shape from its authored shape and world scale.
+    void BuildShape(Collider& collider);
+    void DropShape(Collider& collider);
     RigidBody* FindBodyFor(const Collider& collider) const;
     void CreateOwnObject(Collider& collider, RigidBody* body);
     void DestroyOwnObject(Collider& collider);
@@ -139,6 +145,7 @@ private:
     std::unique_ptr<btDiscreteDynamicsWorld> m_World;
     std::unique_ptr<Filter> m_Filter;
     ContactTracker m_Contacts;
+    MeshShapeCache m_Meshes;
     Vec3 m_Gravity{0.0f, -9.81f, 0.0f};
 
     std::vector<Collider*> m_Colliders;

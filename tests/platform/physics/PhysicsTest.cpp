@@ -146,17 +146,14 @@ TEST(Raycast, AMeshHitNamesItsTriangleWhoseCornersGiveTheVertexColour) {
     EXPECT_NEAR(hit.distance, 5.0f, 1e-4f);
     EXPECT_NEAR(hit.normal.y, 1.0f, 1e-5f);
     // The corner nearest the hit, as footstep effects pick it, carries the painted colour.
-    Vec3 corners[3];
-    ASSERT_TRUE(patch.mesh->Triangle(hit.triangleIndex, corners[0], corners[1], corners[2]));
-    int nearest = 0;
-    for (int i = 1; i < 3; ++i)
-        if (Distance(hit.point, patch.transform().TransformPoint(corners[i])) <
-            Distance(hit.point, patch.transform().TransformPoint(corners[nearest])))
-            nearest = i;
-    const std::uint32_t vertex =
-        patch.mesh->indices[static_cast<std::size_t>(hit.triangleIndex) * 3 + nearest];
-    EXPECT_EQ(vertex, 3u);
-    EXPECT_FLOAT_EQ(patch.mesh->colors[vertex].a, 0.25f);
+    const std::array<std::uint32_t, 3> corners = patch.mesh->Triangle(hit.triangleIndex);
+    std::uint32_t nearest = corners[0];
+    for (std::uint32_t corner : corners)
+        if (Distance(hit.point, patch.transform().TransformPoint(patch.mesh->positions[corner])) <
+            Distance(hit.point, patch.transform().TransformPoint(patch.mesh->positions[nearest])))
+            nearest = corner;
+    EXPECT_EQ(nearest, 3u);
+    EXPECT_FLOAT_EQ(patch.mesh->ColorAt(nearest).a, 0.25f);
     ASSERT_TRUE(Physics::Raycast(Vec3(10.5f, 1.0f, 0.5f), Vec3Down(), hit));
     EXPECT_EQ(hit.triangleIndex, 0);
     EXPECT_FALSE(Physics::Raycast(Vec3(13.0f, -1.0f, 3.0f), Vec3Up())) << "the back face is not hit";
