@@ -355,8 +355,8 @@ void PhysicsWorld::RebuildBody(RigidBody& body) {
     int bodyFlags = b.getFlags() & ~BT_DISABLE_WORLD_GRAVITY;
     if (!settings.useGravity) bodyFlags |= BT_DISABLE_WORLD_GRAVITY;
     b.setFlags(bodyFlags);
-    // Unity-style drag (v *= 1 - drag * dt) and Bullet damping (v *= (1 - d)^dt) agree for small steps
-    // when d = 1 - e^-drag.
+    // Content's linear drag (v *= 1 - drag * dt per step) and Bullet's damping (v *= (1 - d)^dt) agree
+    // for small steps when d = 1 - e^-drag.
     b.setDamping(1.0f - std::exp(-std::max(settings.drag, 0.0f)),
                  1.0f - std::exp(-std::max(settings.angularDrag, 0.0f)));
     b.setFriction(kFriction);
