@@ -5,6 +5,7 @@
 #include "platform/engine/EngineTypes.h"
 #include "platform/engine/TypeRegistry.h"
 #include "platform/kit/KitTypes.h"
+#include "platform/physics/PhysicsTypes.h"
 
 namespace hw {
 
@@ -13,6 +14,7 @@ void RegisterPlatformTypes(TypeRegistry& registry) {
     if (done) return;
     done = true;
     RegisterEngineTypes(registry);
+    RegisterPhysicsTypes(registry);
     RegisterCameraRigTypes(registry);
     RegisterAudioTypes(registry);
     RegisterKitTypes(registry);

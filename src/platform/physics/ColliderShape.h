@@ -1,0 +1,41 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+
+#include "platform/engine/FieldTraits.h"
+#include "platform/math/Math.h"
+
+class btCollisionShape;
+
+namespace hw {
+
+class CollisionMesh;
+
+enum class ShapeType : std::uint8_t { Box, Sphere, Capsule, Mesh };
+
+/// The axis a capsule's length runs along, in its object's space.
+enum class CapsuleDirection : std::uint8_t { X = 0, Y = 1, Z = 2 };
+
+HW_ENUM_NAMES(CapsuleDirection, {"X", CapsuleDirection::X}, {"Y", CapsuleDirection::Y},
+              {"Z", CapsuleDirection::Z});
+
+/// A collider's shape as authored, in its object's space before the object's scale: what the world
+/// builds Bullet shapes from, and what it compares to notice authored changes.
+struct ColliderShape {
+    ShapeType type = ShapeType::Box;
+    Vec3 center{0.0f};
+    Vec3 size{1.0f};        // box: full size
+    float radius = 0.5f;    // sphere and capsule
+    float height = 2.0f;    // capsule: end to end, caps included
+    CapsuleDirection direction = CapsuleDirection::Y;
+    const CollisionMesh* mesh = nullptr;
+
+    bool operator==(const ColliderShape& other) const = default;
+};
+
+/// The Bullet shape for `shape` under the world scale `scale` (negative scales count by magnitude; a
+/// sphere takes the largest axis, a capsule's radius the largest of its two cross axes). Null for a
+/// mesh shape without a mesh.
+std::unique_ptr<btCollisionShape> BuildBulletShape(const ColliderShape& shape, Vec3 scale);
+
+}  // namespace hw
