@@ -1,5 +1,6 @@
 #include "platform/RegisterPlatform.h"
 
+#include "platform/animation/AnimationTypes.h"
 #include "platform/audio/AudioTypes.h"
 #include "platform/camerarig/CameraRigTypes.h"
 #include "platform/engine/EngineTypes.h"
@@ -15,6 +16,7 @@ void RegisterPlatformTypes(TypeRegistry& registry) {
     done = true;
     RegisterEngineTypes(registry);
     RegisterPhysicsTypes(registry);
+    RegisterAnimationTypes(registry);
     RegisterCameraRigTypes(registry);
     RegisterAudioTypes(registry);
     RegisterKitTypes(registry);

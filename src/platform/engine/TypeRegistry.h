@@ -46,6 +46,7 @@ struct TypeInfo {
     void* (*toSelf)(Object*) = nullptr;                 // the object as its own type
     const void* (*toSelfConst)(const Object*) = nullptr;
     std::array<bool, kHookCount> hooks{};
+    bool rootMotionHook = false;  // overrides Component::OnRootMotion (false for unregistered types)
     std::vector<FieldDesc> fields;
     std::vector<OperationDesc> operations;
     std::vector<StateDesc> states;
@@ -200,6 +201,7 @@ TypeInfo& TypeRegistry::Register(const char* name) {
         info.hooks[static_cast<std::size_t>(Hook::PhysicsStep)] = detail::Overrides<T, &T::OnPhysicsStep>();
         info.hooks[static_cast<std::size_t>(Hook::LateFrame)] = detail::Overrides<T, &T::OnLateFrame>();
         info.hooks[static_cast<std::size_t>(Hook::Gui)] = detail::Overrides<T, &T::OnGui>();
+        info.rootMotionHook = detail::Overrides<T, &T::OnRootMotion>();
     }
     if constexpr (requires(TypeBuilder<T>& b) { T::Describe(b); }) {
         TypeBuilder<T> builder(info);

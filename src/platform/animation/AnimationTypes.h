@@ -1,0 +1,7 @@
+#pragma once
+
+namespace hw {
+class TypeRegistry;
+/// Registers the animation components (the state machine).
+void RegisterAnimationTypes(TypeRegistry& registry);
+}  // namespace hw
