@@ -7,6 +7,9 @@
 #include "platform/engine/TypeRegistry.h"
 #include "platform/kit/KitTypes.h"
 #include "platform/physics/PhysicsTypes.h"
+#include "platform/render/RenderTypes.h"
+#include "platform/tween/TweenTypes.h"
+#include "platform/ui/UiTypes.h"
 
 namespace hw {
 
@@ -19,6 +22,9 @@ void RegisterPlatformTypes(TypeRegistry& registry) {
     RegisterAnimationTypes(registry);
     RegisterCameraRigTypes(registry);
     RegisterAudioTypes(registry);
+    RegisterRenderTypes(registry);
+    RegisterUiTypes(registry);
+    RegisterTweenTypes(registry);
     RegisterKitTypes(registry);
 }
 

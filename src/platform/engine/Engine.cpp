@@ -141,6 +141,12 @@ void Engine::Frame(float realDeltaTime) {
     m_Prefs->FlushIfDirty();
 }
 
+void Engine::RunGuiPass() {
+    ++m_GuiPasses;
+    m_HookLists[static_cast<std::size_t>(Hook::Gui)].Walk(
+        [](Component* c) { Guard(c, "OnGui", [c] { c->OnGui(); }); });
+}
+
 void Engine::PhysicsStep() {
     TimeState& t = m_Time;
     const float frameDelta = t.deltaTime;

@@ -49,6 +49,11 @@ public:
 
     /// Runs one frame of `realDeltaTime` seconds (headless runs pass 1/60).
     void Frame(float realDeltaTime);
+    /// The immediate-mode GUI pass: every active OnGui hook once. The desktop runner calls it after
+    /// drawing each frame (tests call it after stepping); it may run more than once per frame.
+    void RunGuiPass();
+    /// How many GUI passes have run, so immediate-mode widgets can tell one pass from the next.
+    std::uint64_t guiPassCount() const { return m_GuiPasses; }
     /// The game's quit operation: the runner stops after the current frame.
     void RequestQuit() { m_QuitRequested = true; }
     bool quitRequested() const { return m_QuitRequested; }
@@ -194,6 +199,7 @@ private:
     std::uint32_t m_NextRoutineId = 1;
     std::vector<std::pair<std::type_index, std::unique_ptr<EngineSystem>>> m_Systems;
     std::vector<Transform*> m_ScratchTransforms;
+    std::uint64_t m_GuiPasses = 0;
     bool m_InFrameHooks = false;
     bool m_QuitRequested = false;
     int m_BuildingDepth = 0;

@@ -1,5 +1,6 @@
 #include "platform/engine/FieldTraits.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <limits>
@@ -297,6 +298,14 @@ struct AssetTable {
     std::mutex mutex;
     std::unordered_map<std::string, std::shared_ptr<void>> byKey;
     std::unordered_map<const void*, std::string> pathOf;
+    struct RunTime {
+        std::weak_ptr<void> asset;
+        std::string type;
+    };
+    std::unordered_map<std::string, RunTime> runTime;
+    std::unordered_map<const void*, std::string> runTimeNameOf;
+    std::uint64_t nextRunTime = 1;
+    std::size_t pruneAt = 64;
 };
 AssetTable& Assets() {
     static AssetTable table;
@@ -323,10 +332,45 @@ std::string AssetCache::PathOf(const void* asset) {
     return it == Assets().pathOf.end() ? "" : it->second;
 }
 
+std::string AssetCache::RunTimeName(const std::shared_ptr<void>& asset, const char* type) {
+    std::lock_guard lock(Assets().mutex);
+    AssetTable& t = Assets();
+    if (auto it = t.runTimeNameOf.find(asset.get()); it != t.runTimeNameOf.end()) {
+        auto entry = t.runTime.find(it->second);
+        if (entry != t.runTime.end() && entry->second.asset.lock() == asset) return it->second;
+    }
+    if (t.runTime.size() >= t.pruneAt) {
+        // Names of assets that have died are dropped now and then, so the table stays small.
+        t.runTimeNameOf.clear();
+        for (auto it = t.runTime.begin(); it != t.runTime.end();) {
+            if (auto live = it->second.asset.lock()) {
+                t.runTimeNameOf[live.get()] = it->first;
+                ++it;
+            } else {
+                it = t.runTime.erase(it);
+            }
+        }
+        t.pruneAt = std::max<std::size_t>(64, t.runTime.size() * 2);
+    }
+    std::string name = "@run-time:" + std::to_string(t.nextRunTime++);
+    t.runTime[name] = {asset, type};
+    t.runTimeNameOf[asset.get()] = name;
+    return name;
+}
+
+std::shared_ptr<void> AssetCache::FindRunTime(const std::string& name, const char* type) {
+    std::lock_guard lock(Assets().mutex);
+    auto it = Assets().runTime.find(name);
+    if (it == Assets().runTime.end() || it->second.type != type) return nullptr;
+    return it->second.asset.lock();
+}
+
 void AssetCache::Clear() {
     std::lock_guard lock(Assets().mutex);
     Assets().byKey.clear();
     Assets().pathOf.clear();
+    Assets().runTime.clear();
+    Assets().runTimeNameOf.clear();
 }
 
 }  // namespace hw

@@ -260,6 +260,12 @@ public:
     static void Store(const std::string& key, std::shared_ptr<void> asset);
     /// The path an asset was loaded from (for dumps and clones), or "".
     static std::string PathOf(const void* asset);
+    /// A name for an asset made at run time (a material copy), so that a clone written out and read
+    /// back shares the same asset. The table holds the asset weakly: the name dies with the asset.
+    static std::string RunTimeName(const std::shared_ptr<void>& asset, const char* type);
+    /// The live asset of `type` with a name from RunTimeName, or nullptr.
+    static std::shared_ptr<void> FindRunTime(const std::string& name, const char* type);
+    static bool IsRunTimeName(const std::string& text) { return text.rfind("@run-time:", 0) == 0; }
     static void Clear();
 };
 
@@ -271,6 +277,11 @@ struct FieldTraits<std::shared_ptr<A>, std::void_t<decltype(&AssetLoader<A>::Loa
         if (!j.is_string()) {
             ctx.Error(path, "expected an asset path, found " + detail::Describe(j));
             return false;
+        }
+        if (AssetCache::IsRunTimeName(j.get_ref<const std::string&>())) {
+            out = std::static_pointer_cast<A>(AssetCache::FindRunTime(j.get<std::string>(), typeid(A).name()));
+            if (!out) ctx.Error(path, "the run-time asset \"" + j.get<std::string>() + "\" no longer exists");
+            return out != nullptr;
         }
         const std::string resolved = ctx.ResolveAssetPath(j.get<std::string>());
         const std::string key = std::string(typeid(A).name()) + "|" + resolved;
@@ -287,10 +298,11 @@ struct FieldTraits<std::shared_ptr<A>, std::void_t<decltype(&AssetLoader<A>::Loa
         AssetCache::Store(key, out);
         return true;
     }
-    static Json Write(const std::shared_ptr<A>& v, const WriteContext&) {
+    static Json Write(const std::shared_ptr<A>& v, const WriteContext& w) {
         if (!v) return nullptr;
         const std::string p = AssetCache::PathOf(v.get());
-        return p.empty() ? Json("<run-time asset>") : Json(p);
+        if (!p.empty()) return p;
+        return w.forClone() ? Json(AssetCache::RunTimeName(v, typeid(A).name())) : Json("<run-time asset>");
     }
     static constexpr const char* kName = "asset";
 };

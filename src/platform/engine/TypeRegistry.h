@@ -47,6 +47,7 @@ struct TypeInfo {
     const void* (*toSelfConst)(const Object*) = nullptr;
     std::array<bool, kHookCount> hooks{};
     bool rootMotionHook = false;  // overrides Component::OnRootMotion (false for unregistered types)
+    bool handlesPointerUp = false;  // overrides OnPointerUp: the UI routes pointer releases to it
     std::vector<FieldDesc> fields;
     std::vector<OperationDesc> operations;
     std::vector<StateDesc> states;
@@ -202,6 +203,7 @@ TypeInfo& TypeRegistry::Register(const char* name) {
         info.hooks[static_cast<std::size_t>(Hook::LateFrame)] = detail::Overrides<T, &T::OnLateFrame>();
         info.hooks[static_cast<std::size_t>(Hook::Gui)] = detail::Overrides<T, &T::OnGui>();
         info.rootMotionHook = detail::Overrides<T, &T::OnRootMotion>();
+        info.handlesPointerUp = detail::Overrides<T, &T::OnPointerUp>();
     }
     if constexpr (requires(TypeBuilder<T>& b) { T::Describe(b); }) {
         TypeBuilder<T> builder(info);

@@ -1,0 +1,14 @@
+#pragma once
+#include "platform/math/Math.h"
+
+namespace hw {
+
+/// A half-line from `origin` along `direction` (unit length when made by the camera).
+struct Ray {
+    Vec3 origin{0.0f};
+    Vec3 direction{0.0f, 0.0f, 1.0f};
+
+    Vec3 GetPoint(float distance) const { return origin + direction * distance; }
+};
+
+}  // namespace hw

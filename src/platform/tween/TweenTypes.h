@@ -1,0 +1,7 @@
+#pragma once
+
+namespace hw {
+class TypeRegistry;
+/// Registers TweenPlayer.
+void RegisterTweenTypes(TypeRegistry& registry);
+}  // namespace hw
