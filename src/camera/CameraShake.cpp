@@ -39,9 +39,16 @@ void CameraShake::OnActivate() {
 }
 
 void CameraShake::OnDeactivate() {
-    // Destroyed shakers leave through here too; dead handles left by an engine that ended without
-    // unloading go with them.
     std::erase_if(s_Cameras, [this](const Ref<CameraShake>& s) { return !s || s.get() == this; });
+}
+
+void CameraShake::DropDestroyed() {
+    std::erase_if(s_Cameras, [](const Ref<CameraShake>& s) { return !s; });
+}
+
+const std::vector<Ref<CameraShake>>& CameraShake::cameras() {
+    DropDestroyed();
+    return s_Cameras;
 }
 
 Transform* CameraShake::Target() const {
@@ -75,13 +82,13 @@ void CameraShake::StopShake() {
 }
 
 void CameraShake::Shake(float amount, float time) {
-    for (const Ref<CameraShake>& shaker : s_Cameras)
-        if (shaker) shaker->StartShake(amount, time);
+    DropDestroyed();
+    for (const Ref<CameraShake>& shaker : s_Cameras) shaker->StartShake(amount, time);
 }
 
 void CameraShake::Stop() {
-    for (const Ref<CameraShake>& shaker : s_Cameras)
-        if (shaker) shaker->StopShake();
+    DropDestroyed();
+    for (const Ref<CameraShake>& shaker : s_Cameras) shaker->StopShake();
 }
 
 void CameraShake::OnLateFrame() {

@@ -35,8 +35,8 @@ public:
     /// StartShake / StopShake on every enabled shaker, in the order they were enabled.
     static void Shake(float amount, float time);
     static void Stop();
-    /// The enabled shakers in order (for tests and dumps).
-    static const std::vector<Ref<CameraShake>>& cameras() { return s_Cameras; }
+    /// The enabled shakers in order.
+    static const std::vector<Ref<CameraShake>>& cameras();
 
     bool isShaking() const { return m_IsShaking; }
     float shakeAmount() const { return m_ShakeAmount; }
@@ -53,6 +53,9 @@ public:
 private:
     /// The transform that moves: the virtual camera's look-at target, or nullptr without one.
     Transform* Target() const;
+    /// A destroyed shaker's handle dies at Destroy, before its deactivation hook takes it off the
+    /// list at the end of the frame; readers drop such entries first, so none is ever seen.
+    static void DropDestroyed();
 
     float m_ShakeAmount = 0.0f;
     float m_RemainingShakeTime = 0.0f;

@@ -199,6 +199,7 @@ TEST_F(CameraManagerTest, EventHooksReachTheCameraOperationsByName) {
 }
 
 TEST_F(CameraManagerTest, AMissingRigIsReportedOnceAndNothingFails) {
+    world.reset();  // engines nest: the old one must be gone before the next one starts
     world = std::make_unique<TestWorld>(R"({"format": 1, "objects": [
         { "id": "hub", "name": "GameManager", "components": [ { "type": "GameManager" } ] },
         { "name": "CameraManager", "components": [ { "type": "CameraManager" } ] } ]})");
