@@ -2,11 +2,13 @@
 
 #include "platform/engine/TypeRegistry.h"
 #include "platform/kit/FadeOverlay.h"
+#include "platform/kit/RandomAudioPlayer.h"
 
 namespace hw {
 
 void RegisterKitTypes(TypeRegistry& registry) {
     registry.Register<FadeOverlay, Component>("FadeOverlay");
+    registry.Register<RandomAudioPlayer, Component>("RandomAudioPlayer");
 }
 
 }  // namespace hw
