@@ -22,7 +22,8 @@ public:
     int clicks = 0;
     void OnGui() override {
         for (int i = 0; i < 7; ++i)
-            if (ImmediateGui::Button({700, 75.0f + 75.0f * static_cast<float>(i), 500, 70}, "Show Interstitial Advert"))
+            if (ImmediateGui::Button({700, 75.0f + 75.0f * static_cast<float>(i), 500, 70},
+                                     "Show Interstitial Advert"))
                 ++clicks;
     }
 };
@@ -32,12 +33,18 @@ Json Scene(int count) {
     for (int i = 0; i < count; ++i) {
         objects.push_back({{"name", "Fx" + std::to_string(i)},
                            {"components",
-                            {{{"type", "ParticleEffect"}, {"emissionRate", 60}, {"startLifetime", 0.5},
-                              {"lifetimeVariation", 0.5}, {"gravityModifier", 1}, {"maxParticles", 100}}}}});
+                            {{{"type", "ParticleEffect"},
+                              {"emissionRate", 60},
+                              {"startLifetime", 0.5},
+                              {"lifetimeVariation", 0.5},
+                              {"gravityModifier", 1},
+                              {"maxParticles", 100}}}}});
         objects.push_back(
             {{"name", "Tw" + std::to_string(i)},
              {"components",
-              {{{"type", "MeshRenderer"}, {"mesh", "primitive:Box"}, {"materials", {"materials/Default.json"}}},
+              {{{"type", "MeshRenderer"},
+                {"mesh", "primitive:Box"},
+                {"materials", {"materials/Default.json"}}},
                {{"type", "PanelGroup"}},
                {{"type", "TweenPlayer"},
                 {"tweens",
@@ -48,20 +55,24 @@ Json Scene(int count) {
     }
     Json buttons = Json::array();
     for (int i = 0; i < count; ++i)
-        buttons.push_back({{"name", "B" + std::to_string(i)},
-                           {"components",
-                            {{{"type", "RectTransform"},
-                              {"anchoredPosition", {(i % 10) * 60 - 300, (i / 10) * 40}},
-                              {"sizeDelta", {50, 30}}},
-                             {{"type", "Image"}},
-                             {{"type", "Button"}}}},
-                           {"children",
-                            {{{"name", "Label"},
-                              {"components", {{{"type", "RectTransform"}}, {{"type", "TextLabel"}, {"text", "Go"}}}}}}}});
+        buttons.push_back(
+            {{"name", "B" + std::to_string(i)},
+             {"components",
+              {{{"type", "RectTransform"},
+                {"anchoredPosition", {(i % 10) * 60 - 300, (i / 10) * 40}},
+                {"sizeDelta", {50, 30}}},
+               {{"type", "Image"}},
+               {{"type", "Button"}}}},
+             {"children",
+              {{{"name", "Label"},
+                {"components", {{{"type", "RectTransform"}}, {{"type", "TextLabel"}, {"text", "Go"}}}}}}}});
     buttons.push_back({{"name", "Stick"},
                        {"components",
-                        {{{"type", "RectTransform"}, {"anchorMin", {0, 0}}, {"anchorMax", {0, 0}},
-                          {"anchoredPosition", {150, 150}}, {"sizeDelta", {200, 200}}},
+                        {{{"type", "RectTransform"},
+                          {"anchorMin", {0, 0}},
+                          {"anchorMax", {0, 0}},
+                          {"anchoredPosition", {150, 150}},
+                          {"sizeDelta", {200, 200}}},
                          {{"type", "Image"}},
                          {{"type", "Joystick"}}}}});
     objects.push_back({{"name", "Events"}, {"components", {{{"type", "InputDispatcher"}}}}});

@@ -17,6 +17,7 @@ void RegisterPlatformTypes(TypeRegistry& registry) {
     static bool done = false;
     if (done) return;
     done = true;
+    // Service folders in dependency order; the kit builds on all of them.
     RegisterEngineTypes(registry);
     RegisterPhysicsTypes(registry);
     RegisterAnimationTypes(registry);

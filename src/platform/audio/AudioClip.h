@@ -46,3 +46,6 @@ private:
 };
 
 }  // namespace hw
+
+// Clip fields in content load through this (kept beside the clip so every field of clip type works).
+#include "platform/audio/AudioClipLoader.h"

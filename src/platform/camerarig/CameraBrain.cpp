@@ -1,5 +1,7 @@
 #include "platform/camerarig/CameraBrain.h"
 
+#include "platform/render/Camera.h"
+
 #include "platform/camerarig/CameraRigSystem.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/TypeRegistry.h"
@@ -57,6 +59,7 @@ void CameraBrain::Place(VirtualCamera* live, float deltaTime) {
     }
     m_HasShown = true;
     transform().SetPositionAndRotation(m_Output.position, m_Output.rotation);
+    if (Camera* camera = GetComponent<Camera>()) camera->fieldOfView = m_Output.fieldOfView;
 }
 
 std::string CameraBrain::activeCameraPath() const {

@@ -244,6 +244,7 @@ bool FieldTraits<Color>::Read(const Json& j, Color& out, LoadContext& ctx, const
 
 bool FieldTraits<Curve>::Read(const Json& j, Curve& out, LoadContext& ctx, const std::string& path) {
     out = Curve();
+    if (j.is_null()) return true;  // a curve field left empty, as dumps and clones write it
     if (j.is_number()) {
         double d;
         if (!detail::ReadNumber(j, d, ctx, path)) return false;
@@ -284,6 +285,7 @@ bool FieldTraits<Curve>::Read(const Json& j, Curve& out, LoadContext& ctx, const
 }
 
 Json FieldTraits<Curve>::Write(const Curve& c, const WriteContext&) {
+    if (c.keys.empty()) return nullptr;
     Json keys = Json::array();
     for (const Keyframe& k : c.keys)
         keys.push_back({{"time", detail::WriteFloat(k.time)},

@@ -33,7 +33,6 @@ const TypeInfo& TypeRegistry::Unregistered() {
         TypeInfo t;
         t.name = "Unregistered";
         t.hooks.fill(true);  // unknown hooks: every list, at the cost of empty calls
-        t.handlesPointerUp = true;
         t.toSelf = [](Object* o) -> void* { return o; };
         t.toSelfConst = [](const Object* o) -> const void* { return o; };
         return t;

@@ -47,7 +47,7 @@ struct TypeInfo {
     const void* (*toSelfConst)(const Object*) = nullptr;
     std::array<bool, kHookCount> hooks{};
     bool rootMotionHook = false;  // overrides Component::OnRootMotion (false for unregistered types)
-    bool handlesPointerUp = false;  // overrides OnPointerUp: the UI routes pointer releases to it
+    bool handlesPointerUp = false;  // overrides OnPointerUp; the UI routes releases to such components
     std::vector<FieldDesc> fields;
     std::vector<OperationDesc> operations;
     std::vector<StateDesc> states;
@@ -192,7 +192,10 @@ template <class T, class Base>
 TypeInfo& TypeRegistry::Register(const char* name) {
     if (const TypeInfo* existing = Find<T>()) return const_cast<TypeInfo&>(*existing);
     TypeInfo& info = Add(name, std::type_index(typeid(T)));
-    if constexpr (!std::is_void_v<Base>) info.base = Find<Base>();
+    if constexpr (!std::is_void_v<Base>)
+        info.base = Find<Base>();
+    else if constexpr (std::is_base_of_v<Component, T> && !std::is_same_v<T, Component>)
+        info.base = Find<Component>();  // every component answers the base operations (SetEnabled)
     info.toSelf = [](Object* o) -> void* { return static_cast<T*>(o); };
     info.toSelfConst = [](const Object* o) -> const void* { return static_cast<const T*>(o); };
     if constexpr (std::is_base_of_v<Component, T>) {

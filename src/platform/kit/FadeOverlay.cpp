@@ -1,5 +1,7 @@
 #include "platform/kit/FadeOverlay.h"
 
+#include "platform/ui/UiSystem.h"
+
 #include "platform/engine/Engine.h"
 #include "platform/engine/Time.h"
 #include "platform/math/Math.h"
@@ -36,6 +38,14 @@ Routine FadeOverlay::FadeSceneOut() {
 
 Routine FadeOverlay::FadeSceneIn() {
     return FadeTo(0.0f);
+}
+
+void FadeOverlay::OnLateFrame() {
+    Engine::Current().GetSystem<UiSystem>().SetOverlayBlocking(*this, blocksInput && alpha > 0.0f);
+}
+
+void FadeOverlay::OnDeactivate() {
+    if (UiSystem* ui = Engine::Current().FindSystem<UiSystem>()) ui->SetOverlayBlocking(*this, false);
 }
 
 Routine FadeOverlay::FadeTo(float target) {

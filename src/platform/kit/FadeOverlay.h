@@ -35,6 +35,9 @@ public:
     static void Describe(TypeBuilder<FadeOverlay>& type);
 
     void OnCreate() override;
+    /// Tells the UI whether the overlay stops pointer input, after whoever wrote `blocksInput` this frame.
+    void OnLateFrame() override;
+    void OnDeactivate() override;
 
 private:
     Routine FadeTo(float target);

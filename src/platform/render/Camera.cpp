@@ -7,12 +7,13 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/input/InputSystem.h"
-#include "platform/render/Renderer.h"
 #include "platform/render/RenderWorld.h"
+#include "platform/render/Renderer.h"
 
 namespace hw {
 
-bool FieldTraits<LayerDistances>::Read(const Json& j, LayerDistances& out, LoadContext& ctx, const std::string& path) {
+bool FieldTraits<LayerDistances>::Read(const Json& j, LayerDistances& out, LoadContext& ctx,
+                                       const std::string& path) {
     LayerDistances read;
     if (j.is_array()) {
         if (j.size() > static_cast<std::size_t>(Layers::kCount)) {
@@ -20,7 +21,8 @@ bool FieldTraits<LayerDistances>::Read(const Json& j, LayerDistances& out, LoadC
             return false;
         }
         for (std::size_t i = 0; i < j.size(); ++i)
-            if (!FieldTraits<float>::Read(j[i], read.values[i], ctx, path + "[" + std::to_string(i) + "]")) return false;
+            if (!FieldTraits<float>::Read(j[i], read.values[i], ctx, path + "[" + std::to_string(i) + "]"))
+                return false;
     } else if (j.is_object()) {
         for (const auto& [layerName, value] : j.items()) {
             const int layer = Layers::NameToLayer(layerName);
@@ -31,7 +33,8 @@ bool FieldTraits<LayerDistances>::Read(const Json& j, LayerDistances& out, LoadC
             if (!FieldTraits<float>::Read(value, read[layer], ctx, path + "." + layerName)) return false;
         }
     } else {
-        ctx.Error(path, "expected an array of distances or an object of layer names, found " + detail::Describe(j));
+        ctx.Error(path,
+                  "expected an array of distances or an object of layer names, found " + detail::Describe(j));
         return false;
     }
     for (int i = 0; i < Layers::kCount; ++i)
@@ -61,8 +64,12 @@ Camera* Camera::main() {
     return nullptr;
 }
 
-int Camera::pixelWidth() const { return InputSystem::Current().screenWidth(); }
-int Camera::pixelHeight() const { return InputSystem::Current().screenHeight(); }
+int Camera::pixelWidth() const {
+    return InputSystem::Current().screenWidth();
+}
+int Camera::pixelHeight() const {
+    return InputSystem::Current().screenHeight();
+}
 
 float Camera::aspect() const {
     const int h = pixelHeight();
@@ -77,7 +84,8 @@ float Camera::CullDistance(int layer) const {
 
 void Camera::SetLayerCullDistances(std::span<const float> distances) {
     for (int i = 0; i < Layers::kCount; ++i)
-        layerCullDistances[i] = static_cast<std::size_t>(i) < distances.size() ? distances[static_cast<std::size_t>(i)] : 0.0f;
+        layerCullDistances[i] =
+            static_cast<std::size_t>(i) < distances.size() ? distances[static_cast<std::size_t>(i)] : 0.0f;
 }
 
 float Camera::CullingDistanceTo(Vec3 worldPoint) const {
@@ -136,7 +144,9 @@ Mat4 Camera::projectionMatrix() const {
     return glm::perspectiveLH_NO(glm::radians(fieldOfView), aspect(), nearClipPlane, farClipPlane);
 }
 
-void Camera::OnActivate() { RenderWorld::Current().cameras().Add(this, m_ListIndex); }
+void Camera::OnActivate() {
+    RenderWorld::Current().cameras().Add(this, m_ListIndex);
+}
 
 void Camera::OnDeactivate() {
     if (auto* world = Engine::Current().FindSystem<RenderWorld>()) world->cameras().Remove(m_ListIndex);

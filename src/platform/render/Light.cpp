@@ -5,14 +5,16 @@
 
 namespace hw {
 
-void Light::OnActivate() { RenderWorld::Current().lights().Add(this, m_ListIndex); }
+void Light::OnActivate() {
+    RenderWorld::Current().lights().Add(this, m_ListIndex);
+}
 
 void Light::OnDeactivate() {
     if (auto* world = Engine::Current().FindSystem<RenderWorld>()) world->lights().Remove(m_ListIndex);
 }
 
 void Light::Describe(TypeBuilder<Light>& type) {
-    type.Field("type", &Light::type)
+    type.Field("lightType", &Light::lightType)
         .Field("color", &Light::color)
         .Field("intensity", &Light::intensity)
         .Field("bounceIntensity", &Light::bounceIntensity)

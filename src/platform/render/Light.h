@@ -16,7 +16,8 @@ HW_ENUM_NAMES(LightType, {"Directional", LightType::Directional}, {"Point", Ligh
 /// reach `range` units. Switching the component off puts the light out.
 class Light final : public Component {
 public:
-    LightType type = LightType::Point;
+    /// "lightType" in content: "type" names the component there.
+    LightType lightType = LightType::Point;
     Color color = Color::White();
     float intensity = 1.0f;
     /// How much the light contributes to bounced (indirect) lighting.

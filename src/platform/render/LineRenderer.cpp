@@ -6,7 +6,9 @@
 
 namespace hw {
 
-void LineRenderer::SetPositionCount(int count) { points.resize(static_cast<std::size_t>(std::max(0, count)), Vec3(0.0f)); }
+void LineRenderer::SetPositionCount(int count) {
+    points.resize(static_cast<std::size_t>(std::max(0, count)), Vec3(0.0f));
+}
 
 void LineRenderer::SetPosition(int index, Vec3 position) {
     if (index >= 0 && index < positionCount()) points[static_cast<std::size_t>(index)] = position;
@@ -16,7 +18,9 @@ Vec3 LineRenderer::GetPosition(int index) const {
     return index >= 0 && index < positionCount() ? points[static_cast<std::size_t>(index)] : Vec3(0.0f);
 }
 
-void LineRenderer::SetPositions(std::span<const Vec3> positions) { points.assign(positions.begin(), positions.end()); }
+void LineRenderer::SetPositions(std::span<const Vec3> positions) {
+    points.assign(positions.begin(), positions.end());
+}
 
 Bounds LineRenderer::PointBox() const {
     if (points.empty()) return Bounds();

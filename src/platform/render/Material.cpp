@@ -20,7 +20,10 @@ PropertyNames& Names() {
     return table;
 }
 
-Json ColorJson(Vec4 v) { return {detail::WriteFloat(v.x), detail::WriteFloat(v.y), detail::WriteFloat(v.z), detail::WriteFloat(v.w)}; }
+Json ColorJson(Vec4 v) {
+    return {detail::WriteFloat(v.x), detail::WriteFloat(v.y), detail::WriteFloat(v.z),
+            detail::WriteFloat(v.w)};
+}
 
 }  // namespace
 
@@ -50,11 +53,14 @@ const std::string& Material::PropertyName(int id) {
     PropertyNames& table = Names();
     std::lock_guard lock(table.mutex);
     // Names are never removed, so the reference stays valid after the lock is released.
-    return id >= 0 && static_cast<std::size_t>(id) < table.names.size() ? table.names[static_cast<std::size_t>(id)]
-                                                                         : unknown;
+    return id >= 0 && static_cast<std::size_t>(id) < table.names.size()
+               ? table.names[static_cast<std::size_t>(id)]
+               : unknown;
 }
 
-Material::Material() { SetColor(ColorId(), Color::White()); }
+Material::Material() {
+    SetColor(ColorId(), Color::White());
+}
 
 const Material::Property* Material::Find(int id) const {
     for (const Property& p : m_Properties)
@@ -77,7 +83,9 @@ float Material::GetFloat(int id) const {
     return p && p->kind == MaterialPropertyKind::Float ? p->value.x : 0.0f;
 }
 
-void Material::SetFloat(int id, float value) { Slot(id, MaterialPropertyKind::Float).value = Vec4(value, 0, 0, 0); }
+void Material::SetFloat(int id, float value) {
+    Slot(id, MaterialPropertyKind::Float).value = Vec4(value, 0, 0, 0);
+}
 
 Color Material::GetColor(int id) const {
     const Property* p = Find(id);
@@ -92,11 +100,14 @@ void Material::SetColor(int id, Color value) {
 
 Vec4 Material::GetVector(int id) const {
     const Property* p = Find(id);
-    if (!p || (p->kind != MaterialPropertyKind::Color && p->kind != MaterialPropertyKind::Vector)) return Vec4(0.0f);
+    if (!p || (p->kind != MaterialPropertyKind::Color && p->kind != MaterialPropertyKind::Vector))
+        return Vec4(0.0f);
     return p->value;
 }
 
-void Material::SetVector(int id, Vec4 value) { Slot(id, MaterialPropertyKind::Vector).value = value; }
+void Material::SetVector(int id, Vec4 value) {
+    Slot(id, MaterialPropertyKind::Vector).value = value;
+}
 
 std::shared_ptr<Texture> Material::GetTexture(int id) const {
     const Property* p = Find(id);
@@ -111,16 +122,25 @@ void Material::SetTexture(int id, std::shared_ptr<Texture> texture) {
 
 Json Material::Describe() const {
     Json out{{"name", name}, {"shader", shader}};
-    Json floats = Json::object(), colors = Json::object(), vectors = Json::object(), textures = Json::object();
+    Json floats = Json::object(), colors = Json::object(), vectors = Json::object(),
+         textures = Json::object();
     for (const Property& p : m_Properties) {
         const std::string& key = PropertyName(p.id);
         switch (p.kind) {
-            case MaterialPropertyKind::Float: floats[key] = detail::WriteFloat(p.value.x); break;
-            case MaterialPropertyKind::Color: colors[key] = ColorJson(p.value); break;
-            case MaterialPropertyKind::Vector: vectors[key] = ColorJson(p.value); break;
+            case MaterialPropertyKind::Float:
+                floats[key] = detail::WriteFloat(p.value.x);
+                break;
+            case MaterialPropertyKind::Color:
+                colors[key] = ColorJson(p.value);
+                break;
+            case MaterialPropertyKind::Vector:
+                vectors[key] = ColorJson(p.value);
+                break;
             case MaterialPropertyKind::Texture: {
                 const std::string path = p.texture ? AssetCache::PathOf(p.texture.get()) : "";
-                textures[key] = !p.texture ? Json(nullptr) : path.empty() ? Json(p.texture->name) : Json(path);
+                textures[key] = !p.texture     ? Json(nullptr)
+                                : path.empty() ? Json(p.texture->name)
+                                               : Json(path);
                 break;
             }
         }
@@ -147,7 +167,8 @@ std::shared_ptr<Material> Material::LoadFile(const std::string& resolvedPath, co
             ctx.Error(key, "expected an object of property names");
             return;
         }
-        for (const auto& [property, value] : section.items()) read(property, value, std::string(key) + "." + property);
+        for (const auto& [property, value] : section.items())
+            read(property, value, std::string(key) + "." + property);
     };
     for (const auto& [key, value] : document.items()) {
         if (key == "format") continue;
@@ -179,7 +200,8 @@ std::shared_ptr<Material> Material::LoadFile(const std::string& resolvedPath, co
         } else if (key == "textures") {
             eachEntry("textures", [&](const std::string& property, const Json& v, const std::string& at) {
                 std::shared_ptr<Texture> t;
-                if (FieldTraits<std::shared_ptr<Texture>>::Read(v, t, ctx, at)) material->SetTexture(property, t);
+                if (FieldTraits<std::shared_ptr<Texture>>::Read(v, t, ctx, at))
+                    material->SetTexture(property, t);
             });
         } else {
             ctx.Error(key, "unknown key");

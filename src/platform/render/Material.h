@@ -60,7 +60,9 @@ public:
     void SetColor(std::string_view property, Color value) { SetColor(PropertyToID(property), value); }
     Vec4 GetVector(std::string_view property) const { return GetVector(PropertyToID(property)); }
     void SetVector(std::string_view property, Vec4 value) { SetVector(PropertyToID(property), value); }
-    std::shared_ptr<Texture> GetTexture(std::string_view property) const { return GetTexture(PropertyToID(property)); }
+    std::shared_ptr<Texture> GetTexture(std::string_view property) const {
+        return GetTexture(PropertyToID(property));
+    }
     void SetTexture(std::string_view property, std::shared_ptr<Texture> texture) {
         SetTexture(PropertyToID(property), std::move(texture));
     }
@@ -77,8 +79,8 @@ public:
     Json Describe() const;
 
     /// Reads a material file (docs/render-data.md); nullptr with `problem` set when it is unusable.
-    static std::shared_ptr<Material> LoadFile(const std::string& resolvedPath, const std::string& authoredPath,
-                                              std::string& problem);
+    static std::shared_ptr<Material> LoadFile(const std::string& resolvedPath,
+                                              const std::string& authoredPath, std::string& problem);
 
 private:
     const Property* Find(int id) const;

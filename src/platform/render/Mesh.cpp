@@ -99,7 +99,8 @@ void BuildCylinder(Mesh& m) {
         for (int s = 0; s <= kRoundSegments; ++s) {
             const float phi = 2.0f * std::numbers::pi_v<float> * static_cast<float>(s) / kRoundSegments;
             const Vec3 n{std::sin(phi), 0.0f, std::cos(phi)};
-            AddVertex(m, n * 0.5f + Vec3(0, y, 0), n, {static_cast<float>(s) / kRoundSegments, y * 0.5f + 0.5f});
+            AddVertex(m, n * 0.5f + Vec3(0, y, 0), n,
+                      {static_cast<float>(s) / kRoundSegments, y * 0.5f + 0.5f});
         }
     for (std::uint32_t s = 0; s < static_cast<std::uint32_t>(kRoundSegments); ++s)
         AddQuad(m, s, perRing + s, perRing + s + 1, s + 1);
@@ -136,7 +137,9 @@ void BuildPlane(Mesh& m) {
         }
 }
 
-bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool Finite(Vec3 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 }  // namespace
 
@@ -183,15 +186,15 @@ std::string Mesh::Validate() const {
         return std::string(what) + " has " + std::to_string(count) + " entries for " + std::to_string(n) +
                " positions";
     };
-    for (const std::string& p :
-         {perVertex(normals.size(), "normals"), perVertex(colors.size(), "colors"), perVertex(uvs.size(), "uvs")})
+    for (const std::string& p : {perVertex(normals.size(), "normals"), perVertex(colors.size(), "colors"),
+                                 perVertex(uvs.size(), "uvs")})
         if (!p.empty()) return p;
     if (triangles.size() % 3 != 0)
         return "triangles has " + std::to_string(triangles.size()) + " indices, not a multiple of 3";
     for (std::size_t i = 0; i < triangles.size(); ++i)
         if (triangles[i] >= n)
-            return "triangles[" + std::to_string(i) + "] is " + std::to_string(triangles[i]) + " but there are " +
-                   std::to_string(n) + " positions";
+            return "triangles[" + std::to_string(i) + "] is " + std::to_string(triangles[i]) +
+                   " but there are " + std::to_string(n) + " positions";
     for (std::size_t i = 0; i < n; ++i)
         if (!Finite(positions[i])) return "positions[" + std::to_string(i) + "] is not finite";
     return "";
@@ -200,18 +203,34 @@ std::string Mesh::Validate() const {
 std::shared_ptr<Mesh> Mesh::CreatePrimitive(PrimitiveShape shape) {
     auto mesh = std::make_shared<Mesh>();
     switch (shape) {
-        case PrimitiveShape::Box: BuildBox(*mesh); mesh->name = "Box"; break;
-        case PrimitiveShape::Sphere: BuildSphere(*mesh); mesh->name = "Sphere"; break;
-        case PrimitiveShape::Capsule: BuildCapsule(*mesh); mesh->name = "Capsule"; break;
-        case PrimitiveShape::Cylinder: BuildCylinder(*mesh); mesh->name = "Cylinder"; break;
-        case PrimitiveShape::Plane: BuildPlane(*mesh); mesh->name = "Plane"; break;
+        case PrimitiveShape::Box:
+            BuildBox(*mesh);
+            mesh->name = "Box";
+            break;
+        case PrimitiveShape::Sphere:
+            BuildSphere(*mesh);
+            mesh->name = "Sphere";
+            break;
+        case PrimitiveShape::Capsule:
+            BuildCapsule(*mesh);
+            mesh->name = "Capsule";
+            break;
+        case PrimitiveShape::Cylinder:
+            BuildCylinder(*mesh);
+            mesh->name = "Cylinder";
+            break;
+        case PrimitiveShape::Plane:
+            BuildPlane(*mesh);
+            mesh->name = "Plane";
+            break;
     }
     mesh->RecalculateBounds();
     return mesh;
 }
 
 std::shared_ptr<Mesh> Mesh::FromJson(const Json& document, const std::string& source, std::string& problem) {
-    static const char* const kKeys[] = {"format", "name", "positions", "normals", "colors", "uvs", "triangles"};
+    static const char* const kKeys[] = {"format", "name", "positions", "normals",
+                                        "colors", "uvs",  "triangles"};
     LoadContext ctx(source, "");
     ctx.SetObjectPath("mesh");
     for (const auto& [key, value] : document.items()) {
@@ -225,13 +244,15 @@ std::shared_ptr<Mesh> Mesh::FromJson(const Json& document, const std::string& so
         ctx.Error("", "a mesh needs \"positions\" and \"triangles\"");
     else {
         FieldTraits<std::vector<Vec3>>::Read(document["positions"], mesh->positions, ctx, "positions");
-        FieldTraits<std::vector<std::uint32_t>>::Read(document["triangles"], mesh->triangles, ctx, "triangles");
+        FieldTraits<std::vector<std::uint32_t>>::Read(document["triangles"], mesh->triangles, ctx,
+                                                      "triangles");
     }
     if (document.contains("normals"))
         FieldTraits<std::vector<Vec3>>::Read(document["normals"], mesh->normals, ctx, "normals");
     if (document.contains("colors"))
         FieldTraits<std::vector<Color>>::Read(document["colors"], mesh->colors, ctx, "colors");
-    if (document.contains("uvs")) FieldTraits<std::vector<Vec2>>::Read(document["uvs"], mesh->uvs, ctx, "uvs");
+    if (document.contains("uvs"))
+        FieldTraits<std::vector<Vec2>>::Read(document["uvs"], mesh->uvs, ctx, "uvs");
     if (ctx.failed()) {
         problem = AssetFile::JoinErrors(ctx);
         return nullptr;
@@ -254,14 +275,15 @@ std::shared_ptr<Mesh> Mesh::LoadFile(const std::string& path, std::string& probl
     return mesh;
 }
 
-std::shared_ptr<Mesh> AssetLoader<Mesh>::Load(const std::string& resolvedPath, const std::string& authoredPath,
-                                              std::string& problem) {
+std::shared_ptr<Mesh> AssetLoader<Mesh>::Load(const std::string& resolvedPath,
+                                              const std::string& authoredPath, std::string& problem) {
     const std::string prefix = Mesh::kPrimitivePrefix;
     if (authoredPath.rfind(prefix, 0) == 0) {
         const std::string shapeName = authoredPath.substr(prefix.size());
         for (const auto& e : EnumNames<PrimitiveShape>::entries)
             if (shapeName == e.name) return Mesh::CreatePrimitive(e.value);
-        problem = "unknown primitive \"" + shapeName + "\" (expected Box, Sphere, Capsule, Cylinder or Plane)";
+        problem =
+            "unknown primitive \"" + shapeName + "\" (expected Box, Sphere, Capsule, Cylinder or Plane)";
         return nullptr;
     }
     return Mesh::LoadFile(resolvedPath, problem);

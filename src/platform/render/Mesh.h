@@ -60,7 +60,8 @@ public:
     /// Reads a mesh file (docs/render-data.md); nullptr with `problem` set when it is unusable.
     static std::shared_ptr<Mesh> LoadFile(const std::string& path, std::string& problem);
     /// `source` names the document in messages.
-    static std::shared_ptr<Mesh> FromJson(const Json& document, const std::string& source, std::string& problem);
+    static std::shared_ptr<Mesh> FromJson(const Json& document, const std::string& source,
+                                          std::string& problem);
 
     /// Authored asset paths of the form "primitive:Box" name a built-in shape instead of a file.
     static constexpr const char* kPrimitivePrefix = "primitive:";

@@ -68,11 +68,15 @@ bool ParticleEffect::WillEmitAt(float time) const {
     return emissionEnabled && (looping || time < startDelay + duration);
 }
 
-bool ParticleEffect::isEmitting() const { return m_State == State::Playing && WillEmitAt(m_Time); }
+bool ParticleEffect::isEmitting() const {
+    return m_State == State::Playing && WillEmitAt(m_Time);
+}
 
 bool ParticleEffect::IsAlive(bool withChildren) const {
-    bool alive = !m_Particles.empty() || (m_State != State::Stopped && (looping || m_Time < startDelay + duration));
-    if (withChildren && !alive) ForEachChildEffect([&alive](const ParticleEffect& e) { alive = alive || e.IsAlive(false); });
+    bool alive =
+        !m_Particles.empty() || (m_State != State::Stopped && (looping || m_Time < startDelay + duration));
+    if (withChildren && !alive)
+        ForEachChildEffect([&alive](const ParticleEffect& e) { alive = alive || e.IsAlive(false); });
     return alive;
 }
 
@@ -90,7 +94,9 @@ void ParticleEffect::OnActivate() {
     if (playOnStart) Play(false);
 }
 
-void ParticleEffect::OnFrame() { Simulate(Time::deltaTime()); }
+void ParticleEffect::OnFrame() {
+    Simulate(Time::deltaTime());
+}
 
 void ParticleEffect::Simulate(float dt) {
     if (m_State == State::Paused || !(dt > 0.0f)) return;
@@ -133,7 +139,8 @@ void ParticleEffect::Emit(float from, float to) {
 
     if (bursts.empty() || !(duration > 0.0f)) return;
     const int firstCycle = static_cast<int>(std::floor(a / duration));
-    const int lastCycle = std::min(static_cast<int>(std::floor(b / duration)), firstCycle + kMaxCyclesPerStep);
+    const int lastCycle =
+        std::min(static_cast<int>(std::floor(b / duration)), firstCycle + kMaxCyclesPerStep);
     for (int cycle = firstCycle; cycle <= lastCycle; ++cycle)
         for (const ParticleBurst& burst : bursts) {
             const float t = static_cast<float>(cycle) * duration + burst.time;
@@ -149,7 +156,8 @@ void ParticleEffect::Spawn(int count) {
     for (int i = 0; i < count && m_Particles.size() < capacity; ++i) {
         Vec3 position{0.0f}, direction = Vec3Forward();
         switch (shape) {
-            case ParticleShape::Point: break;
+            case ParticleShape::Point:
+                break;
             case ParticleShape::Sphere:
                 position = m_Random.InsideUnitSphere() * shapeRadius;
                 direction = Magnitude(position) > 1e-5f ? Normalized(position) : m_Random.OnUnitSphere();

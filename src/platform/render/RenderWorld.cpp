@@ -16,7 +16,9 @@ RenderWorld::RenderWorld(Engine& engine) {
     m_QualityLevel = std::clamp(project.defaultQualityLevel, 0, static_cast<int>(m_QualityNames.size()) - 1);
 }
 
-RenderWorld& RenderWorld::Current() { return Engine::Current().GetSystem<RenderWorld>(); }
+RenderWorld& RenderWorld::Current() {
+    return Engine::Current().GetSystem<RenderWorld>();
+}
 
 void RenderWorld::SetQualityLevel(int level) {
     const int last = static_cast<int>(m_QualityNames.size()) - 1;

@@ -43,7 +43,9 @@ std::shared_ptr<Material> Renderer::MakeOwn(std::size_t slot) {
     return copy;
 }
 
-std::shared_ptr<Material> Renderer::material() { return MakeOwn(0); }
+std::shared_ptr<Material> Renderer::material() {
+    return MakeOwn(0);
+}
 
 void Renderer::SetMaterial(std::shared_ptr<Material> material) {
     SetSharedMaterial(material);
@@ -55,9 +57,13 @@ const std::vector<std::shared_ptr<Material>>& Renderer::instanceMaterials() {
     return materials;
 }
 
-Bounds Renderer::bounds() const { return TransformBounds(localBounds(), transform().localToWorldMatrix()); }
+Bounds Renderer::bounds() const {
+    return TransformBounds(localBounds(), transform().localToWorldMatrix());
+}
 
-void Renderer::OnActivate() { RenderWorld::Current().renderers().Add(this, m_ListIndex); }
+void Renderer::OnActivate() {
+    RenderWorld::Current().renderers().Add(this, m_ListIndex);
+}
 
 void Renderer::OnDeactivate() {
     if (auto* world = Engine::Current().FindSystem<RenderWorld>()) world->renderers().Remove(m_ListIndex);
@@ -67,7 +73,8 @@ void Renderer::Describe(TypeBuilder<Renderer>& type) {
     type.Field("materials", &Renderer::materials);
     type.State("bounds", [](const Renderer& r) {
         const Bounds b = r.bounds();
-        return Json{{"center", {b.center.x, b.center.y, b.center.z}}, {"size", {b.size().x, b.size().y, b.size().z}}};
+        return Json{{"center", {b.center.x, b.center.y, b.center.z}},
+                    {"size", {b.size().x, b.size().y, b.size().z}}};
     });
     type.State("ownMaterials", [](const Renderer& r) {
         Json own = Json::array();

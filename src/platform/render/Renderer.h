@@ -19,7 +19,9 @@ public:
     std::vector<std::shared_ptr<Material>> materials;
 
     /// The first shared material, or nullptr.
-    std::shared_ptr<Material> sharedMaterial() const { return materials.empty() ? nullptr : materials.front(); }
+    std::shared_ptr<Material> sharedMaterial() const {
+        return materials.empty() ? nullptr : materials.front();
+    }
     /// Replaces the first slot (adds one when there is none).
     void SetSharedMaterial(std::shared_ptr<Material> material);
     const std::vector<std::shared_ptr<Material>>& sharedMaterials() const { return materials; }

@@ -17,7 +17,8 @@ bool InsidePolygon(const Vec2* corners, int count, Vec2 p) {
     bool inside = false;
     for (int i = 0, j = count - 1; i < count; j = i++) {
         const Vec2 a = corners[i], b = corners[j];
-        if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x) inside = !inside;
+        if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x)
+            inside = !inside;
     }
     return inside;
 }
@@ -27,14 +28,16 @@ bool Inside(const SpriteShapeSettings& s, Vec2 p) {
     const float w = static_cast<float>(s.width), h = static_cast<float>(s.height);
     const Vec2 n{p.x / w * 2.0f - 1.0f, p.y / h * 2.0f - 1.0f};  // −1..1 across the sprite
     switch (s.shape) {
-        case SpriteShape::Rectangle: return true;
+        case SpriteShape::Rectangle:
+            return true;
         case SpriteShape::RoundedRectangle: {
             const float r = std::clamp(s.cornerRadius, 0.0f, std::min(w, h) * 0.5f);
             const float dx = std::max({r - p.x, p.x - (w - r), 0.0f});
             const float dy = std::max({r - p.y, p.y - (h - r), 0.0f});
             return dx * dx + dy * dy <= r * r;
         }
-        case SpriteShape::Circle: return n.x * n.x + n.y * n.y <= 1.0f;
+        case SpriteShape::Circle:
+            return n.x * n.x + n.y * n.y <= 1.0f;
         case SpriteShape::Ring: {
             const float r2 = n.x * n.x + n.y * n.y;
             const float inner = std::max(0.0f, 1.0f - 2.0f * s.thickness / std::min(w, h));
@@ -66,7 +69,8 @@ bool Inside(const SpriteShapeSettings& s, Vec2 p) {
 bool ReadShape(const Json& document, SpriteShapeSettings& s, LoadContext& ctx) {
     bool ok = FieldTraits<SpriteShape>::Read(document["shape"], s.shape, ctx, "shape");
     for (const auto& [key, value] : document.items()) {
-        if (key == "format" || key == "shape" || key == "name" || key == "pivot" || key == "pixelsPerUnit") continue;
+        if (key == "format" || key == "shape" || key == "name" || key == "pivot" || key == "pixelsPerUnit")
+            continue;
         if (key == "size") {
             Vec2 size{0.0f};
             if (FieldTraits<Vec2>::Read(value, size, ctx, key)) {
@@ -115,8 +119,9 @@ std::shared_ptr<Sprite> Sprite::Generate(const SpriteShapeSettings& settings) {
             int covered = 0;
             for (int sy = 0; sy < kSamples; ++sy)
                 for (int sx = 0; sx < kSamples; ++sx)
-                    covered += Inside(s, {static_cast<float>(x) + (static_cast<float>(sx) + 0.5f) / kSamples,
-                                          static_cast<float>(y) + (static_cast<float>(sy) + 0.5f) / kSamples});
+                    covered +=
+                        Inside(s, {static_cast<float>(x) + (static_cast<float>(sx) + 0.5f) / kSamples,
+                                   static_cast<float>(y) + (static_cast<float>(sy) + 0.5f) / kSamples});
             if (covered == 0) continue;
             Color c = s.color;
             c.a *= static_cast<float>(covered) / (kSamples * kSamples);
@@ -136,7 +141,8 @@ std::shared_ptr<Sprite> Sprite::LoadFile(const std::string& resolvedPath, const 
     LoadContext ctx(resolvedPath, AssetFile::ContentRoot(resolvedPath, authoredPath));
     ctx.SetObjectPath("sprite");
     std::string extension = std::filesystem::path(resolvedPath).extension().string();
-    std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
     if (extension == ".png") {
         std::shared_ptr<Texture> texture;
         if (!FieldTraits<std::shared_ptr<Texture>>::Read(Json(resolvedPath), texture, ctx, "texture")) {
@@ -159,7 +165,8 @@ std::shared_ptr<Sprite> Sprite::LoadFile(const std::string& resolvedPath, const 
         if (FieldTraits<std::shared_ptr<Texture>>::Read(document["texture"], texture, ctx, "texture")) {
             sprite = FromTexture(texture);
             for (const auto& [key, value] : document.items()) {
-                if (key == "format" || key == "texture" || key == "name" || key == "pivot" || key == "pixelsPerUnit")
+                if (key == "format" || key == "texture" || key == "name" || key == "pivot" ||
+                    key == "pixelsPerUnit")
                     continue;
                 if (key != "rect") {
                     ctx.Error(key, "unknown key");
@@ -167,11 +174,12 @@ std::shared_ptr<Sprite> Sprite::LoadFile(const std::string& resolvedPath, const 
                 }
                 Vec4 r{0.0f};
                 if (!FieldTraits<Vec4>::Read(value, r, ctx, key)) continue;
-                if (r.x < 0 || r.y < 0 || r.z <= 0 || r.w <= 0 || r.x + r.z > static_cast<float>(texture->width()) ||
+                if (r.x < 0 || r.y < 0 || r.z <= 0 || r.w <= 0 ||
+                    r.x + r.z > static_cast<float>(texture->width()) ||
                     r.y + r.w > static_cast<float>(texture->height()))
                     ctx.Error(key, "the rectangle [x, y, width, height] must lie inside the " +
-                                       std::to_string(texture->width()) + " × " + std::to_string(texture->height()) +
-                                       " texture");
+                                       std::to_string(texture->width()) + " × " +
+                                       std::to_string(texture->height()) + " texture");
                 else
                     sprite->rect = {r.x, r.y, r.z, r.w};
             }
@@ -181,8 +189,10 @@ std::shared_ptr<Sprite> Sprite::LoadFile(const std::string& resolvedPath, const 
     }
     if (sprite) {
         sprite->name = stem;
-        if (document.contains("name")) FieldTraits<std::string>::Read(document["name"], sprite->name, ctx, "name");
-        if (document.contains("pivot")) FieldTraits<Vec2>::Read(document["pivot"], sprite->pivot, ctx, "pivot");
+        if (document.contains("name"))
+            FieldTraits<std::string>::Read(document["name"], sprite->name, ctx, "name");
+        if (document.contains("pivot"))
+            FieldTraits<Vec2>::Read(document["pivot"], sprite->pivot, ctx, "pivot");
         if (document.contains("pixelsPerUnit"))
             FieldTraits<float>::Read(document["pixelsPerUnit"], sprite->pixelsPerUnit, ctx, "pixelsPerUnit");
     }

@@ -15,7 +15,8 @@ std::uint8_t ToByte(float channel) {
 
 }  // namespace
 
-Texture::Texture(int width, int height, Color fill) : m_Width(std::max(0, width)), m_Height(std::max(0, height)) {
+Texture::Texture(int width, int height, Color fill)
+    : m_Width(std::max(0, width)), m_Height(std::max(0, height)) {
     m_Pixels.resize(static_cast<std::size_t>(m_Width) * static_cast<std::size_t>(m_Height) * 4);
     const std::uint8_t rgba[4] = {ToByte(fill.r), ToByte(fill.g), ToByte(fill.b), ToByte(fill.a)};
     for (std::size_t i = 0; i < m_Pixels.size(); i += 4) std::memcpy(&m_Pixels[i], rgba, 4);

@@ -37,7 +37,8 @@ private:
 
 template <>
 struct AssetLoader<Texture> {
-    static std::shared_ptr<Texture> Load(const std::string& resolvedPath, const std::string&, std::string& problem) {
+    static std::shared_ptr<Texture> Load(const std::string& resolvedPath, const std::string&,
+                                         std::string& problem) {
         return Texture::LoadPng(resolvedPath, problem);
     }
 };

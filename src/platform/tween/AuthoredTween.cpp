@@ -2,8 +2,13 @@
 
 namespace hw {
 
-bool FieldTraits<TweenValue>::Read(const Json& j, TweenValue& out, LoadContext& ctx, const std::string& path) {
+bool FieldTraits<TweenValue>::Read(const Json& j, TweenValue& out, LoadContext& ctx,
+                                   const std::string& path) {
     TweenValue v;
+    if (j.is_null()) {  // not authored (as dumps and clones write it)
+        out = v;
+        return true;
+    }
     if (j.is_number()) {
         v.count = 1;
         if (!FieldTraits<float>::Read(j, v.value.x, ctx, path)) return false;
@@ -16,7 +21,8 @@ bool FieldTraits<TweenValue>::Read(const Json& j, TweenValue& out, LoadContext& 
     }
     v.count = static_cast<int>(j.size());
     for (std::size_t i = 0; i < j.size(); ++i)
-        if (!FieldTraits<float>::Read(j[i], v.value[static_cast<int>(i)], ctx, path + "[" + std::to_string(i) + "]"))
+        if (!FieldTraits<float>::Read(j[i], v.value[static_cast<int>(i)], ctx,
+                                      path + "[" + std::to_string(i) + "]"))
             return false;
     out = v;
     return true;
@@ -48,9 +54,12 @@ void AuthoredTween::DescribeFields(RecordBuilder<AuthoredTween>& b) {
 
 int AuthoredTween::ValueCount(TweenProperty property) {
     switch (property) {
-        case TweenProperty::Opacity: return 1;
-        case TweenProperty::Color: return 4;
-        default: return 3;
+        case TweenProperty::Opacity:
+            return 1;
+        case TweenProperty::Color:
+            return 4;
+        default:
+            return 3;
     }
 }
 
@@ -87,7 +96,8 @@ std::string Normalise(TweenValue& v, TweenProperty property) {
 
 }  // namespace
 
-bool FieldTraits<AuthoredTween>::Read(const Json& j, AuthoredTween& out, LoadContext& ctx, const std::string& path) {
+bool FieldTraits<AuthoredTween>::Read(const Json& j, AuthoredTween& out, LoadContext& ctx,
+                                      const std::string& path) {
     if (!detail::ReadRecordFields(Fields(), &out, j, ctx, path)) return false;
     bool ok = true;
     auto fail = [&](const std::string& field, const std::string& problem) {

@@ -28,8 +28,10 @@ Vec4 TweenPlayer::Read(const AuthoredTween& tween) const {
         case TweenProperty::Position:
             if (const auto* r = o.GetComponent<RectTransform>()) return Vec4(r->anchoredPosition, 0.0f, 0.0f);
             return Vec4(t.localPosition(), 0.0f);
-        case TweenProperty::Scale: return Vec4(t.localScale(), 0.0f);
-        case TweenProperty::Rotation: return Vec4(t.localEulerAngles(), 0.0f);
+        case TweenProperty::Scale:
+            return Vec4(t.localScale(), 0.0f);
+        case TweenProperty::Rotation:
+            return Vec4(t.localEulerAngles(), 0.0f);
         case TweenProperty::Opacity:
             if (const auto* group = o.GetComponent<PanelGroup>()) return Vec4(group->alpha, 0, 0, 0);
             if (const auto* graphic = o.GetComponent<UiGraphic>()) return Vec4(graphic->color.a, 0, 0, 0);
@@ -56,8 +58,12 @@ void TweenPlayer::Write(const AuthoredTween& tween, Vec4 v) const {
             else
                 t.SetLocalPosition(Vec3(v));
             return;
-        case TweenProperty::Scale: t.SetLocalScale(Vec3(v)); return;
-        case TweenProperty::Rotation: t.SetLocalRotation(Euler(Vec3(v))); return;
+        case TweenProperty::Scale:
+            t.SetLocalScale(Vec3(v));
+            return;
+        case TweenProperty::Rotation:
+            t.SetLocalRotation(Euler(Vec3(v)));
+            return;
         case TweenProperty::Opacity:
             if (auto* group = o.GetComponent<PanelGroup>())
                 group->alpha = v.x;
@@ -133,14 +139,17 @@ void TweenPlayer::RestartAll() {
     for (std::size_t i = 0; i < tweens.size(); ++i) RestartAt(i);
 }
 
-void TweenPlayer::RestartEverywhere(std::string_view id) { TweenSystem::Current().RestartEverywhere(id); }
+void TweenPlayer::RestartEverywhere(std::string_view id) {
+    TweenSystem::Current().RestartEverywhere(id);
+}
 
 void TweenPlayer::Play() {
     EnsureRuns();
     for (std::size_t i = 0; i < tweens.size(); ++i) {
         Run& run = m_Runs[i];
         const AuthoredTween& tween = tweens[i];
-        const bool ended = tween.loops > 0 && run.elapsed >= tween.delay + double(tween.duration) * tween.loops;
+        const bool ended =
+            tween.loops > 0 && run.elapsed >= tween.delay + double(tween.duration) * tween.loops;
         if (!run.started)
             RestartAt(i);
         else if (!ended)
@@ -177,7 +186,9 @@ void TweenPlayer::OnCreate() {
         if (tweens[i].autoPlay && !m_Runs[i].started) RestartAt(i);
 }
 
-void TweenPlayer::OnActivate() { TweenSystem::Current().players().Add(this, m_ListIndex); }
+void TweenPlayer::OnActivate() {
+    TweenSystem::Current().players().Add(this, m_ListIndex);
+}
 
 void TweenPlayer::OnDeactivate() {
     if (auto* system = Engine::Current().FindSystem<TweenSystem>()) system->players().Remove(m_ListIndex);
@@ -190,7 +201,8 @@ void TweenPlayer::Describe(TypeBuilder<TweenPlayer>& type) {
     type.State("playing", [](const TweenPlayer& p) {
         Json out = Json::array();
         for (std::size_t i = 0; i < p.tweens.size(); ++i)
-            out.push_back({{"id", p.tweens[i].id}, {"playing", i < p.m_Runs.size() && p.m_Runs[i].playing},
+            out.push_back({{"id", p.tweens[i].id},
+                           {"playing", i < p.m_Runs.size() && p.m_Runs[i].playing},
                            {"elapsed", p.Elapsed(i)}});
         return out;
     });

@@ -7,9 +7,13 @@
 
 namespace hw {
 
-TweenSystem::TweenSystem(Engine& engine) : m_Engine(engine) { m_Scratch.reserve(64); }
+TweenSystem::TweenSystem(Engine& engine) : m_Engine(engine) {
+    m_Scratch.reserve(64);
+}
 
-TweenSystem& TweenSystem::Current() { return Engine::Current().GetSystem<TweenSystem>(); }
+TweenSystem& TweenSystem::Current() {
+    return Engine::Current().GetSystem<TweenSystem>();
+}
 
 void TweenSystem::RestartEverywhere(std::string_view id) {
     m_Scratch.clear();

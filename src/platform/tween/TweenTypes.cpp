@@ -5,6 +5,8 @@
 
 namespace hw {
 
-void RegisterTweenTypes(TypeRegistry& registry) { registry.Register<TweenPlayer, Component>("TweenPlayer"); }
+void RegisterTweenTypes(TypeRegistry& registry) {
+    registry.Register<TweenPlayer, Component>("TweenPlayer");
+}
 
 }  // namespace hw

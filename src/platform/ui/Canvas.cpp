@@ -34,7 +34,8 @@ UiFrame Canvas::rootFrame() const {
     }
     const InputSystem& input = InputSystem::Current();
     const float s = scale();
-    f.rect = {0.0f, 0.0f, static_cast<float>(input.screenWidth()) / s, static_cast<float>(input.screenHeight()) / s};
+    f.rect = {0.0f, 0.0f, static_cast<float>(input.screenWidth()) / s,
+              static_cast<float>(input.screenHeight()) / s};
     f.scale = Vec2(s);
     return f;
 }
@@ -45,7 +46,9 @@ bool Canvas::isRootCanvas() const {
     return true;
 }
 
-void Canvas::OnActivate() { UiSystem::Current().AddCanvas(*this); }
+void Canvas::OnActivate() {
+    UiSystem::Current().AddCanvas(*this);
+}
 
 void Canvas::OnDeactivate() {
     if (auto* ui = Engine::Current().FindSystem<UiSystem>()) ui->RemoveCanvas(*this);

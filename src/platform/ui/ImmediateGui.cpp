@@ -5,9 +5,13 @@
 
 namespace hw {
 
-ImmediateGui::ImmediateGui(Engine& engine) : m_Engine(engine) { m_Widgets.reserve(32); }
+ImmediateGui::ImmediateGui(Engine& engine) : m_Engine(engine) {
+    m_Widgets.reserve(32);
+}
 
-ImmediateGui& ImmediateGui::Current() { return Engine::Current().GetSystem<ImmediateGui>(); }
+ImmediateGui& ImmediateGui::Current() {
+    return Engine::Current().GetSystem<ImmediateGui>();
+}
 
 Vec2 ImmediateGui::ToGui(Vec2 screen) const {
     return {screen.x, static_cast<float>(m_Engine.input().screenHeight()) - screen.y};

@@ -5,7 +5,9 @@
 
 namespace hw {
 
-void InputDispatcher::OnActivate() { UiSystem::Current().AddDispatcher(); }
+void InputDispatcher::OnActivate() {
+    UiSystem::Current().AddDispatcher();
+}
 
 void InputDispatcher::OnDeactivate() {
     if (auto* ui = Engine::Current().FindSystem<UiSystem>()) ui->RemoveDispatcher();

@@ -33,7 +33,8 @@ void Joystick::Follow(Vec2 screenPoint) {
     const UiFrame frame = UiFrame::Of(sceneObject());
     const RectTransform* layout = GetComponent<RectTransform>();
     const Vec2 pivot = layout ? layout->pivot : Vec2(0.5f);
-    const Vec2 centre = frame.ToScreen(Vec2(frame.rect.x, frame.rect.y) + pivot * Vec2(frame.rect.width, frame.rect.height));
+    const Vec2 centre =
+        frame.ToScreen(Vec2(frame.rect.x, frame.rect.y) + pivot * Vec2(frame.rect.width, frame.rect.height));
     const float rangePixels = movementRange * std::abs(frame.scale.x);
     Vec2 v = rangePixels > 0 ? (screenPoint - centre) / rangePixels : Vec2(0.0f);
     const float length = Magnitude(v);

@@ -40,7 +40,9 @@ bool PanelGroup::InteractionAllowedAt(const SceneObject& object) {
     return allowed;
 }
 
-float PanelGroup::effectiveAlpha() const { return AlphaAt(sceneObject()); }
+float PanelGroup::effectiveAlpha() const {
+    return AlphaAt(sceneObject());
+}
 
 void PanelGroup::Describe(TypeBuilder<PanelGroup>& type) {
     type.Field("alpha", &PanelGroup::alpha)

@@ -15,7 +15,8 @@ float Slider::Constrain(float value) const {
 }
 
 float Slider::normalizedValue() const {
-    return Approximately(m_MinValue, m_MaxValue) ? 0.0f : Clamp01(InverseLerp(m_MinValue, m_MaxValue, m_Value));
+    return Approximately(m_MinValue, m_MaxValue) ? 0.0f
+                                                 : Clamp01(InverseLerp(m_MinValue, m_MaxValue, m_Value));
 }
 
 void Slider::Apply(float value, bool notify) {
@@ -26,8 +27,12 @@ void Slider::Apply(float value, bool notify) {
     if (changed && notify) onValueChanged.Invoke();
 }
 
-void Slider::SetValue(float value) { Apply(value, true); }
-void Slider::SetValueWithoutNotify(float value) { Apply(value, false); }
+void Slider::SetValue(float value) {
+    Apply(value, true);
+}
+void Slider::SetValueWithoutNotify(float value) {
+    Apply(value, false);
+}
 void Slider::SetNormalizedValue(float normalized) {
     SetValue(LerpUnclamped(m_MinValue, m_MaxValue, Clamp01(normalized)));
 }
@@ -47,24 +52,36 @@ void Slider::SetWholeNumbers(bool whole) {
     Apply(m_Value, true);
 }
 
-void Slider::OnCreate() { Apply(m_Value, false); }
+void Slider::OnCreate() {
+    Apply(m_Value, false);
+}
 
 void Slider::FollowPointer(const PointerEvent& e) {
     const Rect r = UiFrame::Of(sceneObject()).screenRect();
     float t = 0.0f;
     switch (direction) {
-        case SliderDirection::LeftToRight: t = r.width > 0 ? (e.position.x - r.x) / r.width : 0.0f; break;
-        case SliderDirection::RightToLeft: t = r.width > 0 ? 1.0f - (e.position.x - r.x) / r.width : 0.0f; break;
-        case SliderDirection::BottomToTop: t = r.height > 0 ? (e.position.y - r.y) / r.height : 0.0f; break;
-        case SliderDirection::TopToBottom: t = r.height > 0 ? 1.0f - (e.position.y - r.y) / r.height : 0.0f; break;
+        case SliderDirection::LeftToRight:
+            t = r.width > 0 ? (e.position.x - r.x) / r.width : 0.0f;
+            break;
+        case SliderDirection::RightToLeft:
+            t = r.width > 0 ? 1.0f - (e.position.x - r.x) / r.width : 0.0f;
+            break;
+        case SliderDirection::BottomToTop:
+            t = r.height > 0 ? (e.position.y - r.y) / r.height : 0.0f;
+            break;
+        case SliderDirection::TopToBottom:
+            t = r.height > 0 ? 1.0f - (e.position.y - r.y) / r.height : 0.0f;
+            break;
     }
     SetNormalizedValue(t);
 }
 
 void Slider::UpdateVisuals() {
     const float t = normalizedValue();
-    const bool horizontal = direction == SliderDirection::LeftToRight || direction == SliderDirection::RightToLeft;
-    const bool reversed = direction == SliderDirection::RightToLeft || direction == SliderDirection::TopToBottom;
+    const bool horizontal =
+        direction == SliderDirection::LeftToRight || direction == SliderDirection::RightToLeft;
+    const bool reversed =
+        direction == SliderDirection::RightToLeft || direction == SliderDirection::TopToBottom;
     const int axis = horizontal ? 0 : 1;
     if (RectTransform* fill = fillRect.get()) {
         fill->anchorMin[axis] = reversed ? 1.0f - t : 0.0f;

@@ -6,9 +6,13 @@
 
 namespace hw {
 
-float UiGraphic::effectiveAlpha() const { return Clamp01(color.a) * PanelGroup::AlphaAt(sceneObject()); }
+float UiGraphic::effectiveAlpha() const {
+    return Clamp01(color.a) * PanelGroup::AlphaAt(sceneObject());
+}
 
-Rect UiGraphic::screenRect() const { return UiFrame::Of(sceneObject()).screenRect(); }
+Rect UiGraphic::screenRect() const {
+    return UiFrame::Of(sceneObject()).screenRect();
+}
 
 void UiGraphic::Describe(TypeBuilder<UiGraphic>& type) {
     type.Field("color", &UiGraphic::color).Field("raycastTarget", &UiGraphic::raycastTarget);

@@ -16,13 +16,18 @@ UiSystem::UiSystem(Engine& engine) : m_Engine(engine) {
     m_SortScratch.reserve(16);
 }
 
-UiSystem& UiSystem::Current() { return Engine::Current().GetSystem<UiSystem>(); }
-
-void UiSystem::AddCanvas(Canvas& canvas) {
-    if (std::find(m_Canvases.begin(), m_Canvases.end(), &canvas) == m_Canvases.end()) m_Canvases.push_back(&canvas);
+UiSystem& UiSystem::Current() {
+    return Engine::Current().GetSystem<UiSystem>();
 }
 
-void UiSystem::RemoveCanvas(Canvas& canvas) { std::erase(m_Canvases, &canvas); }
+void UiSystem::AddCanvas(Canvas& canvas) {
+    if (std::find(m_Canvases.begin(), m_Canvases.end(), &canvas) == m_Canvases.end())
+        m_Canvases.push_back(&canvas);
+}
+
+void UiSystem::RemoveCanvas(Canvas& canvas) {
+    std::erase(m_Canvases, &canvas);
+}
 
 void UiSystem::RemoveDispatcher() {
     if (m_Dispatchers > 0 && --m_Dispatchers == 0) CancelPointers();
@@ -43,7 +48,8 @@ bool UiSystem::OverlayBlocks() {
 // What is under a point
 
 UiGraphic* UiSystem::RaycastIn(const SceneObject& object, const UiFrame& frame, Vec2 point) const {
-    if (const PanelGroup* group = object.GetComponent<PanelGroup>(); group && group->enabled() && !group->blocksInput)
+    if (const PanelGroup* group = object.GetComponent<PanelGroup>();
+        group && group->enabled() && !group->blocksInput)
         return nullptr;
     const Transform& t = object.transform();
     for (int i = t.childCount() - 1; i >= 0; --i) {
@@ -54,7 +60,8 @@ UiGraphic* UiSystem::RaycastIn(const SceneObject& object, const UiFrame& frame, 
         if (UiGraphic* hit = RaycastIn(child, childFrame, point)) return hit;
     }
     UiGraphic* graphic = object.GetComponent<UiGraphic>();
-    if (graphic && graphic->enabled() && graphic->raycastTarget && frame.screenRect().Contains(point)) return graphic;
+    if (graphic && graphic->enabled() && graphic->raycastTarget && frame.screenRect().Contains(point))
+        return graphic;
     return nullptr;
 }
 
@@ -62,7 +69,8 @@ UiGraphic* UiSystem::Raycast(Vec2 screenPoint) {
     // A stable insertion sort: few canvases, and std::stable_sort would allocate a buffer per call.
     m_SortScratch.assign(m_Canvases.begin(), m_Canvases.end());
     for (std::size_t i = 1; i < m_SortScratch.size(); ++i)
-        for (std::size_t j = i; j > 0 && m_SortScratch[j - 1]->sortingOrder > m_SortScratch[j]->sortingOrder; --j)
+        for (std::size_t j = i; j > 0 && m_SortScratch[j - 1]->sortingOrder > m_SortScratch[j]->sortingOrder;
+             --j)
             std::swap(m_SortScratch[j - 1], m_SortScratch[j]);
     for (auto it = m_SortScratch.rbegin(); it != m_SortScratch.rend(); ++it) {
         const Canvas& canvas = **it;
@@ -80,7 +88,8 @@ bool UiSystem::IsPointerOverUi(int pointerId) {
         position = input.mousePosition();
     } else {
         const auto touches = input.touches();
-        const auto it = std::find_if(touches.begin(), touches.end(), [&](const Touch& t) { return t.fingerId == pointerId; });
+        const auto it = std::find_if(touches.begin(), touches.end(),
+                                     [&](const Touch& t) { return t.fingerId == pointerId; });
         if (it == touches.end()) return false;
         position = it->position;
     }
@@ -90,7 +99,8 @@ bool UiSystem::IsPointerOverUi(int pointerId) {
 UiControl* UiSystem::ControlAbove(const SceneObject& object) {
     for (const Transform* t = &object.transform(); t; t = t->parent())
         for (Component* c : t->sceneObject().components())
-            if (auto* control = dynamic_cast<UiControl*>(c); control && control->isActiveAndEnabled()) return control;
+            if (auto* control = dynamic_cast<UiControl*>(c); control && control->isActiveAndEnabled())
+                return control;
     return nullptr;
 }
 
@@ -98,7 +108,8 @@ SceneObject* UiSystem::PointerUpHandlerAbove(const SceneObject& object) {
     for (const Transform* t = &object.transform(); t; t = t->parent()) {
         SceneObject& o = t->sceneObject();
         for (Component* c : o.components())
-            if (c->isActiveAndEnabled() && (c->type().handlesPointerUp || dynamic_cast<UiControl*>(c))) return &o;
+            if (c->isActiveAndEnabled() && (c->type().handlesPointerUp || dynamic_cast<UiControl*>(c)))
+                return &o;
     }
     return nullptr;
 }
@@ -208,11 +219,20 @@ void UiSystem::RoutePointers() {
     for (std::size_t i = 0; i < touches.size(); ++i) {
         const Touch& t = touches[i];
         switch (t.phase) {
-            case TouchPhase::Began: Press(t.fingerId, t.position, i == 0); break;
-            case TouchPhase::Moved: Drag(t.fingerId, t.position); break;
-            case TouchPhase::Stationary: break;
-            case TouchPhase::Ended: Release(t.fingerId, t.position, true); break;
-            case TouchPhase::Canceled: Release(t.fingerId, t.position, false); break;
+            case TouchPhase::Began:
+                Press(t.fingerId, t.position, i == 0);
+                break;
+            case TouchPhase::Moved:
+                Drag(t.fingerId, t.position);
+                break;
+            case TouchPhase::Stationary:
+                break;
+            case TouchPhase::Ended:
+                Release(t.fingerId, t.position, true);
+                break;
+            case TouchPhase::Canceled:
+                Release(t.fingerId, t.position, false);
+                break;
         }
     }
     const Vec2 mouse = input.mousePosition();
@@ -223,6 +243,8 @@ void UiSystem::RoutePointers() {
     if (input.GetMouseButtonUp(0)) Release(-1, mouse, true);
 }
 
-void UiSystem::OnFrameAnimate() { RoutePointers(); }
+void UiSystem::OnFrameAnimate() {
+    RoutePointers();
+}
 
 }  // namespace hw

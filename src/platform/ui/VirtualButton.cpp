@@ -14,13 +14,17 @@ void VirtualButton::Set(bool held) {
         controls.Release(buttonName);
 }
 
-void VirtualButton::OnPointerPress(const PointerEvent&) { Set(true); }
+void VirtualButton::OnPointerPress(const PointerEvent&) {
+    Set(true);
+}
 
 void VirtualButton::OnPointerRelease(const PointerEvent&) {
     if (pressCount() == 0) Set(false);
 }
 
-void VirtualButton::OnDeactivate() { Set(false); }
+void VirtualButton::OnDeactivate() {
+    Set(false);
+}
 
 void VirtualButton::Describe(TypeBuilder<VirtualButton>& type) {
     type.Field("buttonName", &VirtualButton::buttonName);

@@ -13,29 +13,30 @@ namespace {
 
 std::string Box(const std::string& name, const std::string& layer, float x, float z) {
     return R"({ "name": ")" + name + R"(", "layer": ")" + layer + R"(", "position": [)" + std::to_string(x) +
-           ", 0, " + std::to_string(z) + R"(], "components": [{ "type": "MeshRenderer", "mesh": "primitive:Box" }] })";
+           ", 0, " + std::to_string(z) +
+           R"(], "components": [{ "type": "MeshRenderer", "mesh": "primitive:Box" }] })";
 }
 
 TEST(CameraCulling, EachLayerHasItsOwnDistanceWithZeroMeaningTheFarPlane) {
-    const std::string scene = R"({"format": 1, "objects": [
+    const std::string scene =
+        R"({"format": 1, "objects": [
         { "name": "Cam", "components": [{ "type": "Camera", "farClipPlane": 100,
             "layerCullDistances": { "Detail": 35, "Props": 60 } }] },)" +
-                              Box("DetailNear", "Detail", 0, 30) + "," + Box("DetailFar", "Detail", 0, 40) + "," +
-                              Box("PropsMid", "Props", 0, 55) + "," + Box("GroundFar", "Ground", 0, 90) + "," +
-                              Box("GroundBeyond", "Ground", 0, 110) + "," + Box("DetailAside", "Detail", 30, 20) +
-                              "]}";
+        Box("DetailNear", "Detail", 0, 30) + "," + Box("DetailFar", "Detail", 0, 40) + "," +
+        Box("PropsMid", "Props", 0, 55) + "," + Box("GroundFar", "Ground", 0, 90) + "," +
+        Box("GroundBeyond", "Ground", 0, 110) + "," + Box("DetailAside", "Detail", 30, 20) + "]}";
     struct Case {
         const char* object;
         bool planar;
         bool spherical;
     };
     const Case cases[] = {
-        {"DetailNear", true, true},     // within the layer's 35
-        {"DetailFar", false, false},    // past it, though well inside the far plane
-        {"PropsMid", true, true},       // another layer, another distance
-        {"GroundFar", true, true},      // 0 means the far plane
-        {"GroundBeyond", false, false}, // past the far plane
-        {"DetailAside", true, false},   // depth 20, but 36 away in a straight line
+        {"DetailNear", true, true},      // within the layer's 35
+        {"DetailFar", false, false},     // past it, though well inside the far plane
+        {"PropsMid", true, true},        // another layer, another distance
+        {"GroundFar", true, true},       // 0 means the far plane
+        {"GroundBeyond", false, false},  // past the far plane
+        {"DetailAside", true, false},    // depth 20, but 36 away in a straight line
     };
     TestWorld world(scene);
     ASSERT_TRUE(world.loaded());
@@ -69,12 +70,14 @@ TEST(CameraCulling, BadDistancesInContentAreReported) {
     const Case cases[] = {
         {"{ \"Nowhere\": 3 }", "layerCullDistances.Nowhere: unknown layer"},
         {"[1, -2]", "the distance for layer 1 is negative"},
-        {"[0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0]", "at most 32 distances, found 33"},
+        {"[0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0]",
+         "at most 32 distances, found 33"},
         {"12", "expected an array of distances or an object of layer names"},
     };
     for (const Case& c : cases) {
         TestWorld world(std::string(R"({"format": 1, "objects": [{ "name": "Cam", "components": [
-            { "type": "Camera", "layerCullDistances": )") + c.value + "}]}]}");
+            { "type": "Camera", "layerCullDistances": )") +
+                        c.value + "}]}]}");
         EXPECT_FALSE(world.loaded()) << c.value;
         EXPECT_TRUE(world.log().ContainsSubstring(c.message)) << c.value;
     }

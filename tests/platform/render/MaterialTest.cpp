@@ -81,7 +81,8 @@ TEST(MaterialAssets, AFileReadsEveryKindOfProperty) {
     std::filesystem::create_directories(dir.Join("materials"));
     std::filesystem::copy_file(HW_SOURCE_DIR "/content/project.json", dir.Join("project.json"));
     std::filesystem::copy_file(HW_SOURCE_DIR "/content/sprites/White.png", dir.Join("materials/white.png"));
-    dir.Write("materials/m.json", R"({"format": 1, "name": "Glow", "shader": "Unlit", "color": [0.5, 0.5, 0.5],
+    dir.Write("materials/m.json",
+              R"({"format": 1, "name": "Glow", "shader": "Unlit", "color": [0.5, 0.5, 0.5],
         "floats": {"_BurnLevel": 0.25}, "colors": {"_EmissionColor": [1, 0, 0, 1]},
         "vectors": {"_Wind": [1, 2, 3, 4]}, "textures": {"_EmissionMap": "./white.png"}, "mainTexture": "materials/white.png"})");
     TestWorldOptions options;
@@ -110,8 +111,10 @@ TEST(MaterialAssets, BrokenFilesAreReportedAndTheSceneDoesNotLoad) {
         {"{ not json", "m.json: the file is not valid JSON"},
         {R"({"format": 2})", "m.json: \"format\" must be 1"},
         {R"({"format": 1, "colour": [1, 0, 0]})", "m.json: material: colour: unknown key"},
-        {R"({"format": 1, "floats": {"_BurnLevel": "hot"}})", "m.json: material: floats._BurnLevel: expected a number"},
-        {R"({"format": 1, "textures": {"_MainTex": "missing.png"}})", "missing.png: cannot read the image (no such file)"},
+        {R"({"format": 1, "floats": {"_BurnLevel": "hot"}})",
+         "m.json: material: floats._BurnLevel: expected a number"},
+        {R"({"format": 1, "textures": {"_MainTex": "missing.png"}})",
+         "missing.png: cannot read the image (no such file)"},
     };
     for (const Case& c : cases) {
         ScratchDirectory dir;

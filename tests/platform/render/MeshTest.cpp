@@ -22,8 +22,8 @@ TEST(MeshPrimitives, SizesMatchWhatContentExpectsAndFacesPointOutwards) {
         Vec3 size;
     };
     const Case cases[] = {
-        {PrimitiveShape::Box, {1, 1, 1}},      {PrimitiveShape::Sphere, {1, 1, 1}},
-        {PrimitiveShape::Capsule, {1, 2, 1}},  {PrimitiveShape::Cylinder, {1, 2, 1}},
+        {PrimitiveShape::Box, {1, 1, 1}},     {PrimitiveShape::Sphere, {1, 1, 1}},
+        {PrimitiveShape::Capsule, {1, 2, 1}}, {PrimitiveShape::Cylinder, {1, 2, 1}},
         {PrimitiveShape::Plane, {10, 0, 10}},
     };
     for (const Case& c : cases) {
@@ -43,7 +43,8 @@ TEST(MeshPrimitives, SizesMatchWhatContentExpectsAndFacesPointOutwards) {
             // All shapes are convex (the plane faces up), so the front must face away from the centre
             // and agree with the vertex normals.
             const Vec3 outward = c.shape == PrimitiveShape::Plane ? Vec3Up() : (pa + pb + pc) / 3.0f;
-            if (Dot(face, outward) <= 0 || Dot(face, mesh->normals[a] + mesh->normals[b] + mesh->normals[cc]) <= 0)
+            if (Dot(face, outward) <= 0 ||
+                Dot(face, mesh->normals[a] + mesh->normals[b] + mesh->normals[cc]) <= 0)
                 ++inward;
         }
         EXPECT_EQ(inward, 0) << name << ": triangles wound the wrong way";
@@ -102,8 +103,9 @@ TEST(MeshFiles, AnUnknownPrimitiveIsReported) {
     TestWorld world(R"({"format": 1, "objects": [{ "name": "R", "components": [
         { "type": "MeshRenderer", "mesh": "primitive:Cone" }] }]})");
     EXPECT_FALSE(world.loaded());
-    EXPECT_TRUE(world.log().ContainsSubstring(
-        "R: MeshRenderer.mesh: unknown primitive \"Cone\" (expected Box, Sphere, Capsule, Cylinder or Plane)"));
+    EXPECT_TRUE(
+        world.log().ContainsSubstring("R: MeshRenderer.mesh: unknown primitive \"Cone\" (expected Box, "
+                                      "Sphere, Capsule, Cylinder or Plane)"));
 }
 
 TEST(RendererBounds, FollowTransformChangesMadeJustBefore) {
@@ -114,7 +116,8 @@ TEST(RendererBounds, FollowTransformChangesMadeJustBefore) {
     const MeshRenderer& cube = world.Find<MeshRenderer>("Holder/Cube");
     ExpectNear(cube.bounds().center, {2, 1, 0}, "placed");
     ExpectNear(cube.bounds().size(), {1, 1, 1}, "placed");
-    EXPECT_EQ(cube.sharedMesh(), world.Find<MeshRenderer>("Holder/Same").sharedMesh()) << "one mesh per primitive";
+    EXPECT_EQ(cube.sharedMesh(), world.Find<MeshRenderer>("Holder/Same").sharedMesh())
+        << "one mesh per primitive";
 
     holder.SetEulerAngles({0, 45, 0});
     ExpectNear(cube.bounds().size(), {std::sqrt(2.0f), 1, std::sqrt(2.0f)}, "rotated");

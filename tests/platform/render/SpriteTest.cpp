@@ -29,7 +29,7 @@ TEST(Textures, PngRowsAreStoredBottomUp) {
 TEST(GeneratedSprites, ShapesCoverTheirInsideAndLeaveTheirOutsideClear) {
     struct Case {
         SpriteShape shape;
-        Vec2 inside;   // in 0..1 of the sprite
+        Vec2 inside;  // in 0..1 of the sprite
         Vec2 outside;
     };
     const Case cases[] = {
@@ -59,7 +59,8 @@ TEST(SpriteFiles, PngsShapesAndRectanglesLoadAndBadOnesAreReported) {
     ScratchDirectory dir;
     std::filesystem::copy_file(HW_SOURCE_DIR "/content/project.json", dir.Join("project.json"));
     std::filesystem::copy_file(HW_SOURCE_DIR "/content/sprites/Checker.png", dir.Join("checker.png"));
-    dir.Write("corner.json", R"({"format": 1, "texture": "./checker.png", "rect": [4, 4, 4, 4], "pivot": [0, 1]})");
+    dir.Write("corner.json",
+              R"({"format": 1, "texture": "./checker.png", "rect": [4, 4, 4, 4], "pivot": [0, 1]})");
     dir.Write("dot.json", R"({"format": 1, "shape": "Circle", "size": [16, 8]})");
     dir.Write("mat.json", R"({"format": 1, "mainTexture": "checker.png"})");
     TestWorldOptions options;
@@ -85,22 +86,25 @@ TEST(SpriteFiles, PngsShapesAndRectanglesLoadAndBadOnesAreReported) {
         const char* message;
     };
     const Case cases[] = {
-        {R"({"format": 1, "texture": "checker.png", "rect": [6, 6, 4, 4]})", "must lie inside the 8 × 8 texture"},
+        {R"({"format": 1, "texture": "checker.png", "rect": [6, 6, 4, 4]})",
+         "must lie inside the 8 × 8 texture"},
         {R"({"format": 1, "shape": "Hexagon"})", "shape: unknown value \"Hexagon\""},
         {R"({"format": 1, "shape": "Circle", "size": [0, 8]})", "size: each side must be 1..2048 pixels"},
         {R"({"format": 1})", "a sprite file needs \"texture\" or \"shape\""},
     };
     for (const Case& c : cases) {
         dir.Write("bad.json", c.text);
-        TestWorld broken(R"({"format": 1, "objects": [{ "name": "I", "components": [{ "type": "Image", "sprite": "bad.json" }] }]})",
-                         options);
+        TestWorld broken(
+            R"({"format": 1, "objects": [{ "name": "I", "components": [{ "type": "Image", "sprite": "bad.json" }] }]})",
+            options);
         EXPECT_FALSE(broken.loaded()) << c.text;
         EXPECT_TRUE(broken.log().ContainsSubstring(c.message)) << c.text;
     }
 }
 
 TEST(SpriteFiles, TheContentSpritesLoad) {
-    for (const char* name : {"HeartFull", "HeartEmpty", "PageDot", "PageDotCurrent", "Star", "Panel", "JoystickRing"}) {
+    for (const char* name :
+         {"HeartFull", "HeartEmpty", "PageDot", "PageDotCurrent", "Star", "Panel", "JoystickRing"}) {
         const std::string path = std::string(HW_SOURCE_DIR "/content/sprites/") + name + ".json";
         std::string problem;
         EXPECT_TRUE(Sprite::LoadFile(path, std::string("sprites/") + name + ".json", problem)) << problem;

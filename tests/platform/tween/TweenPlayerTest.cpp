@@ -17,18 +17,25 @@ public:
     void OnCreate() override { TweenPlayer::RestartEverywhere("Coin_Added"); }
 };
 
-void RegisterTestTypes() { TypeRegistry::Global().Register<EarlyRestarter, Component>("TestEarlyRestarter"); }
+void RegisterTestTypes() {
+    TypeRegistry::Global().Register<EarlyRestarter, Component>("TestEarlyRestarter");
+}
 
 // A coin pickup with two tweens of one second each: "Move" lifts it by 2 (relative to where it is
 // placed), "Scale" shrinks it from 1 to 0. Neither plays by itself.
-const char* const kCoin = R"({"format": 1, "objects": [{ "name": "Coin", "position": [5, 1, 0], "components": [
+const char* const kCoin =
+    R"({"format": 1, "objects": [{ "name": "Coin", "position": [5, 1, 0], "components": [
     { "type": "TweenPlayer", "tweens": [
       { "id": "Move", "property": "Position", "relative": true, "from": [0, 0, 0], "to": [0, 2, 0],
         "duration": 1, "ease": "Linear", "autoPlay": false },
       { "id": "Scale", "property": "Scale", "from": 1, "to": 0, "duration": 1, "ease": "Linear", "autoPlay": false }] }] }]})";
 
-float Y(TestWorld& w) { return w.Object("Coin").transform().localPosition().y; }
-float S(TestWorld& w) { return w.Object("Coin").transform().localScale().x; }
+float Y(TestWorld& w) {
+    return w.Object("Coin").transform().localPosition().y;
+}
+float S(TestWorld& w) {
+    return w.Object("Coin").transform().localScale().x;
+}
 
 TEST(TweenRestart, RestartByIdRewindsOnlyThoseTweensWhateverTheirState) {
     TestWorld world(kCoin);
@@ -99,7 +106,9 @@ TEST(TweenTiming, DelaysLoopsAndEasesShapeTheValue) {
         {"incremental carries on", R"("duration": 1, "loops": 3, "loopMode": "Incremental")", 90, 1.5f},
         {"for ever", R"("duration": 1, "loops": -1)", 330, 0.5f},
         {"an ease", R"("duration": 1, "ease": "InQuad")", 30, 0.25f},
-        {"a custom curve", R"("duration": 1, "ease": "Custom", "curve": {"keys": [{"time": 0, "value": 0}, {"time": 1, "value": 0}]})", 30, 0.0f},
+        {"a custom curve",
+         R"("duration": 1, "ease": "Custom", "curve": {"keys": [{"time": 0, "value": 0}, {"time": 1, "value": 0}]})",
+         30, 0.0f},
         {"zero duration jumps to the end", R"("duration": 0)", 1, 1.0f},
     };
     for (const Case& c : cases) {
@@ -139,17 +148,22 @@ TEST(TweenContent, BadTweensAreReportedWithTheirPlace) {
         const char* message;
     };
     const Case cases[] = {
-        {R"("property": "Opacity", "from": [0, 0, 0], "to": 1)", "TweenPlayer.tweens[0].from: expected 1 number, found 3"},
+        {R"("property": "Opacity", "from": [0, 0, 0], "to": 1)",
+         "TweenPlayer.tweens[0].from: expected 1 number, found 3"},
         {R"("property": "Color", "to": [1, 0])", "TweenPlayer.tweens[0].to: expected 4 numbers, found 2"},
         {R"("property": "Scale")", "TweenPlayer.tweens[0].to: a tween needs \"to\""},
-        {R"("to": 1, "property": "Scale", "loops": 0)", "TweenPlayer.tweens[0].loops: must be a positive count or -1"},
-        {R"("to": 1, "property": "Scale", "duration": -1)", "TweenPlayer.tweens[0].duration: must not be negative"},
-        {R"("to": 1, "property": "Scale", "ease": "Custom")", "TweenPlayer.tweens[0].curve: the Custom ease needs a curve"},
+        {R"("to": 1, "property": "Scale", "loops": 0)",
+         "TweenPlayer.tweens[0].loops: must be a positive count or -1"},
+        {R"("to": 1, "property": "Scale", "duration": -1)",
+         "TweenPlayer.tweens[0].duration: must not be negative"},
+        {R"("to": 1, "property": "Scale", "ease": "Custom")",
+         "TweenPlayer.tweens[0].curve: the Custom ease needs a curve"},
         {R"("to": 1, "property": "Wobble")", "TweenPlayer.tweens[0].property: unknown value \"Wobble\""},
     };
     for (const Case& c : cases) {
         TestWorld world(std::string(R"({"format": 1, "objects": [{ "name": "T", "components": [
-            { "type": "TweenPlayer", "tweens": [{ )") + c.tween + "}] }] }]}");
+            { "type": "TweenPlayer", "tweens": [{ )") +
+                        c.tween + "}] }] }]}");
         EXPECT_FALSE(world.loaded()) << c.tween;
         EXPECT_TRUE(world.log().ContainsSubstring(std::string("test scene: T: ") + c.message)) << c.tween;
     }

@@ -16,7 +16,9 @@ public:
     }
 };
 
-void RegisterTestTypes() { TypeRegistry::Global().Register<GuiButtonCounter, Component>("TestGuiButtonCounter"); }
+void RegisterTestTypes() {
+    TypeRegistry::Global().Register<GuiButtonCounter, Component>("TestGuiButtonCounter");
+}
 
 /// One frame as the desktop runner runs it: the frame, then the GUI pass (twice: layout and paint).
 void Frame(TestWorld& world) {
@@ -39,7 +41,8 @@ TEST(ImmediateGuiButtons, AClickRegistersOnceHoweverManyPassesRun) {
         {"GUI rectangles count from the top", {900, 120}, {900, 120}, 0},
     };
     for (const Case& c : cases) {
-        TestWorld world(R"({"format": 1, "objects": [{ "name": "Ads", "components": [{ "type": "TestGuiButtonCounter" }] }]})");
+        TestWorld world(
+            R"({"format": 1, "objects": [{ "name": "Ads", "components": [{ "type": "TestGuiButtonCounter" }] }]})");
         ASSERT_TRUE(world.loaded());
         world.input().MouseMove(c.press);
         world.input().MouseButton(0, true);
@@ -54,7 +57,8 @@ TEST(ImmediateGuiButtons, AClickRegistersOnceHoweverManyPassesRun) {
 
 TEST(ImmediateGuiButtons, EachPassRebuildsTheWidgetsTheRunnerDraws) {
     RegisterTestTypes();
-    TestWorld world(R"({"format": 1, "objects": [{ "name": "Ads", "components": [{ "type": "TestGuiButtonCounter" }] }]})");
+    TestWorld world(
+        R"({"format": 1, "objects": [{ "name": "Ads", "components": [{ "type": "TestGuiButtonCounter" }] }]})");
     world.input().MouseMove({900, 600});
     Frame(world);
     const auto widgets = world.engine().GetSystem<ImmediateGui>().widgets();

@@ -23,7 +23,9 @@ public:
     void OnPointerUp() override { ++ups; }
 };
 
-void RegisterTestTypes() { TypeRegistry::Global().Register<PointerUpCounter, Component>("TestPointerUpCounter"); }
+void RegisterTestTypes() {
+    TypeRegistry::Global().Register<PointerUpCounter, Component>("TestPointerUpCounter");
+}
 
 // Two 200 × 200 buttons on a 1280 × 720 screen overlapping between x = 590 and 740; "High" is the later
 // sibling, so it is drawn over "Low".
@@ -72,8 +74,8 @@ TEST(PointerRouting, TheClickGoesToTheTopmostInteractableElement) {
         {"a caption passes presses to its button", [](TestWorld&) {}, "High"},
         {"a non-interactable top button swallows the press",
          [](TestWorld& w) { w.Find<Button>("Canvas/High").interactable = false; }, ""},
-        {"a group that switches interaction off", [](TestWorld& w) { w.Find<PanelGroup>("Canvas/High").interactable = false; },
-         ""},
+        {"a group that switches interaction off",
+         [](TestWorld& w) { w.Find<PanelGroup>("Canvas/High").interactable = false; }, ""},
         {"a group that does not block input lets the press through",
          [](TestWorld& w) { w.Find<PanelGroup>("Canvas/High").blocksInput = false; }, "Low"},
         {"an image that is no raycast target",
@@ -83,8 +85,8 @@ TEST(PointerRouting, TheClickGoesToTheTopmostInteractableElement) {
          },
          "Low"},
         {"an inactive element", [](TestWorld& w) { w.Object("Canvas/High").SetActive(false); }, "Low"},
-        {"a group at opacity 0 still takes the press", [](TestWorld& w) { w.Find<PanelGroup>("Canvas/High").alpha = 0; },
-         "High"},
+        {"a group at opacity 0 still takes the press",
+         [](TestWorld& w) { w.Find<PanelGroup>("Canvas/High").alpha = 0; }, "High"},
     };
     for (const Case& c : cases) {
         TestWorld world(kOverlap);
@@ -246,7 +248,8 @@ TEST(PointerRouting, ASecondFingerAndTheWorldPickerFollowTheSameRule) {
               { "type": "TestPointerUpCounter" }] }] }]})");
     SceneObject& crate = world.Object("Crate");
     // Stands in for the physics layer's ray from the camera: the crate fills the left of the screen.
-    world.engine().GetSystem<UiSystem>().SetWorldPicker([&crate](Vec2 p) { return p.x < 300 ? &crate : nullptr; });
+    world.engine().GetSystem<UiSystem>().SetWorldPicker(
+        [&crate](Vec2 p) { return p.x < 300 ? &crate : nullptr; });
 
     world.input().TouchEvent(0, TouchPhase::Began, {1000, 100});
     world.input().TouchEvent(1, TouchPhase::Began, {640, 360});

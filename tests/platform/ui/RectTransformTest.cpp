@@ -23,15 +23,46 @@ TEST(RectLayout, AnchorsAndPivotsPlaceTheRectangleInItsParent) {
     };
     const Rect parent{100, 50, 1000, 500};
     const Case cases[] = {
-        {"centred, fixed size", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 40}, {0.5f, 0.5f}, {550, 280, 100, 40}},
+        {"centred, fixed size",
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {0, 0},
+         {100, 40},
+         {0.5f, 0.5f},
+         {550, 280, 100, 40}},
         {"stretched with a margin", {0, 0}, {1, 1}, {0, 0}, {-20, -10}, {0.5f, 0.5f}, {110, 55, 980, 490}},
         {"bottom-left corner, offset", {0, 0}, {0, 0}, {5, 7}, {100, 40}, {0, 0}, {105, 57, 100, 40}},
-        {"top-right corner, pivot in the corner", {1, 1}, {1, 1}, {-10, -10}, {100, 40}, {1, 1}, {990, 500, 100, 40}},
-        {"pivot at the top-left of a centred box", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 100}, {0, 1}, {600, 200, 100, 100}},
-        {"stretched along x only", {0, 0.5f}, {1, 0.5f}, {0, 20}, {0, 30}, {0.5f, 0.5f}, {100, 305, 1000, 30}},
-        {"pivot shifts a stretched box", {0.2f, 0}, {0.6f, 1}, {10, 0}, {40, 0}, {0, 0.5f}, {310, 50, 440, 500}},
+        {"top-right corner, pivot in the corner",
+         {1, 1},
+         {1, 1},
+         {-10, -10},
+         {100, 40},
+         {1, 1},
+         {990, 500, 100, 40}},
+        {"pivot at the top-left of a centred box",
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {0, 0},
+         {100, 100},
+         {0, 1},
+         {600, 200, 100, 100}},
+        {"stretched along x only",
+         {0, 0.5f},
+         {1, 0.5f},
+         {0, 20},
+         {0, 30},
+         {0.5f, 0.5f},
+         {100, 305, 1000, 30}},
+        {"pivot shifts a stretched box",
+         {0.2f, 0},
+         {0.6f, 1},
+         {10, 0},
+         {40, 0},
+         {0, 0.5f},
+         {310, 50, 440, 500}},
     };
-    TestWorld world(R"({"format": 1, "objects": [{ "name": "E", "components": [{ "type": "RectTransform" }] }]})");
+    TestWorld world(
+        R"({"format": 1, "objects": [{ "name": "E", "components": [{ "type": "RectTransform" }] }]})");
     RectTransform& r = world.Find<RectTransform>("E");
     for (const Case& c : cases) {
         r.anchorMin = c.anchorMin;
@@ -85,13 +116,18 @@ TEST(RectLayout, CanvasScaleModes) {
     const Case cases[] = {
         {"constant pixel size", R"("scaleMode": "ConstantPixelSize", "scaleFactor": 1.5)", 1.5f},
         {"match width", R"("scaleMode": "ScaleWithScreenSize", "referenceResolution": [640, 720])", 2.0f},
-        {"match height", R"("scaleMode": "ScaleWithScreenSize", "referenceResolution": [640, 720], "matchWidthOrHeight": 1)", 1.0f},
-        {"halfway, in log space", R"("scaleMode": "ScaleWithScreenSize", "referenceResolution": [320, 720], "matchWidthOrHeight": 0.5)", 2.0f},
+        {"match height",
+         R"("scaleMode": "ScaleWithScreenSize", "referenceResolution": [640, 720], "matchWidthOrHeight": 1)",
+         1.0f},
+        {"halfway, in log space",
+         R"("scaleMode": "ScaleWithScreenSize", "referenceResolution": [320, 720], "matchWidthOrHeight": 0.5)",
+         2.0f},
         {"world space", R"("renderMode": "WorldSpace", "scaleFactor": 3)", 1.0f},
     };
     for (const Case& c : cases) {
-        TestWorld world(std::string(R"({"format": 1, "objects": [{ "name": "C", "components": [{ "type": "Canvas", )") +
-                        c.canvas + "}] }]}");
+        TestWorld world(
+            std::string(R"({"format": 1, "objects": [{ "name": "C", "components": [{ "type": "Canvas", )") +
+            c.canvas + "}] }]}");
         ASSERT_TRUE(world.loaded()) << c.name;
         EXPECT_FLOAT_EQ(world.Find<Canvas>("C").scale(), c.expected) << c.name;
     }

@@ -45,7 +45,9 @@ TEST(JoystickWidget, ThePointerOffsetFeedsTheVirtualAxes) {
         world.Step(1);  // virtual controls are read from the next frame on
         EXPECT_NEAR(axes.GetAxis("Horizontal"), c.expected.x, 1e-5f) << c.name;
         EXPECT_NEAR(axes.GetAxis("Vertical"), c.expected.y, 1e-5f) << c.name;
-        EXPECT_NEAR(world.Find<RectTransform>("Canvas/Stick/Thumb").anchoredPosition.x, c.expected.x * 100, 1e-3f) << c.name;
+        EXPECT_NEAR(world.Find<RectTransform>("Canvas/Stick/Thumb").anchoredPosition.x, c.expected.x * 100,
+                    1e-3f)
+            << c.name;
 
         world.input().TouchEvent(0, TouchPhase::Ended);
         world.Step(2);
