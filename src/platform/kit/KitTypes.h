@@ -2,6 +2,6 @@
 
 namespace hw {
 class TypeRegistry;
-/// Registers the components of the third-person kit (screen fader, …).
+/// Registers the components of the third-person kit (screen fader, damage receiver, …).
 void RegisterKitTypes(TypeRegistry& registry);
 }  // namespace hw

@@ -90,8 +90,8 @@ CollisionFlags CharacterCapsule::Move(Vec3 motion) {
         const float lift = isGrounded() && sideways ? std::max(stepOffset, 0.0f) : 0.0f;
         bool steep = false;
         end = Attempt(start, motion, lift, flags, steep);
-        // A lift that ended higher up on ground too steep to walk was climbing a slope, not a step.
-        if (lift > 0 && steep && end.y > start.y + 1e-4f) end = Attempt(start, motion, 0.0f, flags, steep);
+        // A lift that ends on ground too steep to walk was climbing a slope, not a step.
+        if (lift > 0 && steep) end = Attempt(start, motion, 0.0f, flags, steep);
     }
     const Vec3 delta = end - start;
     if (delta != Vec3(0.0f)) transform().SetPosition(transform().position() + delta);
@@ -121,7 +121,10 @@ Vec3 CharacterCapsule::Attempt(Vec3 start, Vec3 motion, float lift, CollisionFla
         flags = flags | CollisionFlags::Sides;
     // Down: undo the lift, then any downward motion.
     const float down = lifted + std::max(-vertical, 0.0f);
-    if (down > 0 && SettleDown(position, down, steepGround)) flags = flags | CollisionFlags::Below;
+    bool touchedSteep = false;
+    if (down > 0 && SettleDown(position, down, steepGround, touchedSteep)) flags = flags | CollisionFlags::Below;
+    // Ground too steep to stand on held the capsule back like a wall.
+    if (touchedSteep) flags = flags | CollisionFlags::Sides;
     return position;
 }
 
@@ -165,7 +168,7 @@ bool CharacterCapsule::SlideSideways(Vec3& position, Vec3 motion) const {
     return touched;
 }
 
-bool CharacterCapsule::SettleDown(Vec3& position, float distance, bool& steepGround) const {
+bool CharacterCapsule::SettleDown(Vec3& position, float distance, bool& steepGround, bool& touchedSteep) const {
     const float walkable = std::cos(Clamp(slopeLimit, 0.0f, 90.0f) * kDeg2Rad);
     Vec3 remaining(0.0f, -distance, 0.0f);
     bool touched = false;
@@ -182,6 +185,7 @@ bool CharacterCapsule::SettleDown(Vec3& position, float distance, bool& steepGro
         touched = true;
         steepGround = SurfaceUpness(hit, position) < walkable;
         if (!steepGround) break;
+        touchedSteep = true;
         // Too steep to stand on: slide down along it.
         Vec3 rest = remaining - (position - before);
         rest -= hit.normal * std::min(Dot(rest, hit.normal), 0.0f);

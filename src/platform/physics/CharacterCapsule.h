@@ -64,8 +64,9 @@ private:
     /// vertical walls. True when it touched something.
     bool SlideSideways(Vec3& position, Vec3 motion) const;
     /// Sweeps down `distance`, stopping on walkable ground and sliding down steeper ground. True when
-    /// it touched something below.
-    bool SettleDown(Vec3& position, float distance, bool& steepGround) const;
+    /// it touched something below; `steepGround` tells whether the last ground touched was too steep,
+    /// `touchedSteep` whether any was.
+    bool SettleDown(Vec3& position, float distance, bool& steepGround, bool& touchedSteep) const;
     /// The slope of the surface under a contact point, from a short ray down beside it (an edge
     /// touched by the capsule's rounded bottom counts as the flat top it bounds).
     float SurfaceUpness(const RaycastHit& contact, Vec3 capsuleCenter) const;

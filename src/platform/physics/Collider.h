@@ -70,7 +70,8 @@ private:
     std::size_t m_WorldIndex = 0;
     std::uint64_t m_Serial = 0;       // orders contact pairs deterministically
     PhysicsProxy m_Proxy;             // describes m_Object
-    std::unique_ptr<btCollisionShape> m_Shape;
+    std::unique_ptr<btCollisionShape> m_OwnedShape;
+    btCollisionShape* m_Shape = nullptr;  // m_OwnedShape, or a mesh's shared shape at unit scale
     std::unique_ptr<btCollisionObject> m_Object;  // null while part of a body's shape
     RigidBody* m_Body = nullptr;      // the body this collider is part of or rides on
     int m_Part = -1;                  // index among m_Body's shape parts, or -1

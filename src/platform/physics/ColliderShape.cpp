@@ -18,7 +18,9 @@ constexpr float kMinExtent = 1e-4f;
 
 }  // namespace
 
-std::unique_ptr<btCollisionShape> BuildBulletShape(const ColliderShape& shape, Vec3 scale) {
+namespace {
+
+std::unique_ptr<btCollisionShape> BuildOwnedShape(const ColliderShape& shape, Vec3 scale) {
     const Vec3 s = glm::abs(scale);
     switch (shape.type) {
         case ShapeType::Box: {
@@ -41,12 +43,20 @@ std::unique_ptr<btCollisionShape> BuildBulletShape(const ColliderShape& shape, V
             if (axis == 2) return std::make_unique<btCapsuleShapeZ>(radius, cylinder);
             return std::make_unique<btCapsuleShape>(radius, cylinder);
         }
-        case ShapeType::Mesh: {
+        case ShapeType::Mesh:
             if (!shape.mesh) return nullptr;
             return std::make_unique<btScaledBvhTriangleMeshShape>(&shape.mesh->bulletShape(), ToBullet(scale));
-        }
     }
     return nullptr;
+}
+
+}  // namespace
+
+btCollisionShape* BuildBulletShape(const ColliderShape& shape, Vec3 scale, std::unique_ptr<btCollisionShape>& owned) {
+    owned.reset();
+    if (shape.type == ShapeType::Mesh && shape.mesh && scale == Vec3(1.0f)) return &shape.mesh->bulletShape();
+    owned = BuildOwnedShape(shape, scale);
+    return owned.get();
 }
 
 }  // namespace hw

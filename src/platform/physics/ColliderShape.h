@@ -34,8 +34,9 @@ struct ColliderShape {
 };
 
 /// The Bullet shape for `shape` under the world scale `scale` (negative scales count by magnitude; a
-/// sphere takes the largest axis, a capsule's radius the largest of its two cross axes). Null for a
-/// mesh shape without a mesh.
-std::unique_ptr<btCollisionShape> BuildBulletShape(const ColliderShape& shape, Vec3 scale);
+/// sphere takes the largest axis, a capsule's radius the largest of its two cross axes). A new shape
+/// goes to `owned`; a mesh at unit scale uses the mesh's own shared shape. Null for a mesh shape
+/// without a mesh.
+btCollisionShape* BuildBulletShape(const ColliderShape& shape, Vec3 scale, std::unique_ptr<btCollisionShape>& owned);
 
 }  // namespace hw

@@ -42,7 +42,9 @@ Collider* PhysicsWorld::ColliderOf(const btCollisionObject& object, int childInd
 
 namespace {
 
-bool IsMesh(const btCollisionShape& shape) { return shape.getShapeType() == SCALED_TRIANGLE_MESH_SHAPE_PROXYTYPE; }
+bool IsMesh(const btCollisionShape& shape) {
+    return shape.getShapeType() == SCALED_TRIANGLE_MESH_SHAPE_PROXYTYPE || shape.getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE;
+}
 
 bool IsTriggerObject(const btCollisionObject& object) {
     return (object.getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) != 0;
@@ -201,14 +203,21 @@ private:
 void RayTestPart(const btTransform& from, const btTransform& to, const btCollisionObject& object,
                  const btCollisionShape& shape, const btTransform& placement, HitSink& sink) {
     if (IsMesh(shape)) {
-        const auto& scaled = static_cast<const btScaledBvhTriangleMeshShape&>(shape);
-        const btVector3& scale = scaled.getLocalScaling();
-        if (std::abs(scale.x()) < 1e-6f || std::abs(scale.y()) < 1e-6f || std::abs(scale.z()) < 1e-6f) return;
+        const btBvhTriangleMeshShape* mesh = nullptr;
+        btVector3 scale(1, 1, 1);
+        if (shape.getShapeType() == SCALED_TRIANGLE_MESH_SHAPE_PROXYTYPE) {
+            const auto& scaled = static_cast<const btScaledBvhTriangleMeshShape&>(shape);
+            mesh = scaled.getChildShape();
+            scale = scaled.getLocalScaling();
+            if (std::abs(scale.x()) < 1e-6f || std::abs(scale.y()) < 1e-6f || std::abs(scale.z()) < 1e-6f) return;
+        } else {
+            mesh = static_cast<const btBvhTriangleMeshShape*>(&shape);
+        }
         const btTransform toLocal = placement.inverse();
         const btVector3 localFrom = (toLocal * from.getOrigin()) / scale;
         const btVector3 localTo = (toLocal * to.getOrigin()) / scale;
         MeshRay ray(localFrom, localTo, sink, scale, placement.getBasis(), from.getOrigin(), to.getOrigin());
-        const_cast<btBvhTriangleMeshShape*>(scaled.getChildShape())->performRaycast(&ray, localFrom, localTo);
+        const_cast<btBvhTriangleMeshShape*>(mesh)->performRaycast(&ray, localFrom, localTo);
         return;
     }
     RayToSink callback(sink);

@@ -137,7 +137,7 @@ void PhysicsWorld::Home(Collider& collider) {
     collider.m_BuiltShape = collider.shape();
     collider.m_BuiltScale = collider.transform().lossyScale();
     collider.m_BuiltTrigger = collider.isTrigger;
-    collider.m_Shape = BuildBulletShape(collider.m_BuiltShape, collider.m_BuiltScale);
+    collider.m_Shape = BuildBulletShape(collider.m_BuiltShape, collider.m_BuiltScale, collider.m_OwnedShape);
     if (!collider.m_Shape) return;  // nothing to collide with yet (a mesh collider without a mesh)
     if (body && collider.JoinsBodyShape()) {
         collider.m_Part = static_cast<int>(body->m_Parts.size());
@@ -165,12 +165,13 @@ void PhysicsWorld::Unhome(Collider& collider) {
         riders.erase(std::remove(riders.begin(), riders.end(), &collider), riders.end());
     }
     collider.m_Body = nullptr;
-    collider.m_Shape.reset();
+    collider.m_Shape = nullptr;
+    collider.m_OwnedShape.reset();
 }
 
 void PhysicsWorld::CreateOwnObject(Collider& collider, RigidBody* body) {
     auto object = std::make_unique<btCollisionObject>();
-    object->setCollisionShape(collider.m_Shape.get());
+    object->setCollisionShape(collider.m_Shape);
     PhysicsProxy& proxy = collider.m_Proxy;
     proxy.collider = &collider;
     proxy.body = body;
@@ -250,7 +251,8 @@ void PhysicsWorld::RemoveBody(RigidBody& body) {
         c->m_Part = -1;
         c->m_Body = nullptr;
         if (c->m_Object) DestroyOwnObject(*c);
-        c->m_Shape.reset();
+        c->m_Shape = nullptr;
+        c->m_OwnedShape.reset();
     }
     body.m_Body.reset();
     body.m_Compound.reset();
@@ -289,10 +291,10 @@ void PhysicsWorld::RebuildBody(RigidBody& body) {
     identity.setIdentity();
     std::unique_ptr<btCompoundShape> compound;
     if (body.m_Parts.size() == 1 && body.m_Parts[0].local == identity) {
-        shape = body.m_Parts[0].collider->m_Shape.get();
+        shape = body.m_Parts[0].collider->m_Shape;
     } else {
         compound = std::make_unique<btCompoundShape>(true, static_cast<int>(body.m_Parts.size()));
-        for (const RigidBody::Part& part : body.m_Parts) compound->addChildShape(part.local, part.collider->m_Shape.get());
+        for (const RigidBody::Part& part : body.m_Parts) compound->addChildShape(part.local, part.collider->m_Shape);
         shape = compound.get();
     }
     const float mass = settings.isKinematic ? 0.0f : body.safeMass();
