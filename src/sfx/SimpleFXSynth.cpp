@@ -55,9 +55,12 @@ std::shared_ptr<AudioClip> SimpleFXSynth::CachedClip(const std::string& name) {
 }
 
 void SimpleFXSynth::Init() {
+    if (!audio) audio = Ref<AudioSource>(GetComponent<AudioSource>());
+    if (!audio) return;
     if (kGameIsRunning) {
         if (auto cached = CachedClip(fxName)) {
             m_Clip = std::move(cached);
+            audio->clip = m_Clip;
             return;
         }
     }
@@ -65,10 +68,12 @@ void SimpleFXSynth::Init() {
     Clips()[fxName] = made;
     made->SetData(RenderAudio(), 0);
     m_Clip = std::move(made);
+    audio->clip = m_Clip;
 }
 
 void SimpleFXSynth::Play() {
     Init();
+    if (audio) audio->Play();
 }
 
 Routine SimpleFXSynth::Start() {
@@ -90,6 +95,7 @@ void SimpleFXSynth::Describe(TypeBuilder<SimpleFXSynth>& type) {
         .Field("duration", &SimpleFXSynth::duration)
         .Field("playOnStart", &SimpleFXSynth::playOnStart)
         .Field("layers", &SimpleFXSynth::layers)
+        .Field("audio", &SimpleFXSynth::audio)
         .Op("Init", &SimpleFXSynth::Init)
         .Op("Play", &SimpleFXSynth::Play)
         .State("clip", [](const SimpleFXSynth& synth) { return synth.m_Clip ? synth.m_Clip->name() : ""; });

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Routine.h"
 #include "sfx/SynthLayer.h"
@@ -29,6 +30,8 @@ public:
     float duration = 5.0f;
     bool playOnStart = true;
     std::vector<SynthLayer> layers;
+    /// Plays the clip; when unset, the object's own audio source is taken.
+    Ref<AudioSource> audio;
 
     /// Floats in a render of `seconds`: floor(seconds × 44100 × 2), computed in single precision;
     /// 0 for a negative or not-a-number duration. Throws std::length_error beyond 2^40 floats.
@@ -45,8 +48,7 @@ public:
     /// named after the scene object, rendered now and cached (replacing any earlier one). Needs the
     /// component to be on a scene object.
     void Init();
-    /// Prepares the clip for playing. The engine has no audio source yet, so nothing sounds; the
-    /// hand-off to the object's audio source joins with it (docs/sfx.md).
+    /// Init, then starts `audio`.
     void Play();
     /// The clip the last `Init` prepared; null before the first.
     const std::shared_ptr<AudioClip>& clip() const { return m_Clip; }

@@ -110,7 +110,7 @@ std::string SynthScene(const std::vector<std::pair<std::string, std::string>>& s
     for (const auto& [name, fields] : synths) {
         if (!objects.empty()) objects += ",";
         objects += R"({"id": ")" + name + R"(", "name": ")" + name +
-                   R"(", "components": [{"type": "SimpleFXSynth", )" + fields + "}]}";
+                   R"(", "components": [{"type": "AudioSource"}, {"type": "SimpleFXSynth", )" + fields + "}]}";
     }
     return R"({"format": 1, "name": "Synths", "objects": [)" + objects + "]}";
 }
@@ -194,8 +194,22 @@ TEST(SimpleFXSynthComponent, PlaysAfterARandomDelayOfUpToTwoSeconds) {
     waits.Step(framesBefore);
     EXPECT_EQ(waits.engine().runningRoutineCount(), 1u)
         << "still waiting after " << framesBefore << " frames";
+    EXPECT_FALSE(waits.Find<AudioSource>("Waits").isPlaying());
     waits.Step(3);
     EXPECT_EQ(waits.engine().runningRoutineCount(), 0u) << "played after " << delay << " s";
+    EXPECT_TRUE(waits.Find<AudioSource>("Waits").isPlaying()) << "the clip went to the object's own source";
+    EXPECT_EQ(waits.Find<AudioSource>("Waits").clip, waits.Find<SimpleFXSynth>("Waits").clip());
+}
+
+TEST(SimpleFXSynthComponent, WithoutAnAudioSourceNothingIsMadeOrPlayed) {
+    TestWorld world(R"({"format": 1, "objects": [{"name": "Mute", "components": [
+        {"type": "SimpleFXSynth", "fxName": "test-mute", "duration": 0.01, "playOnStart": false}]}]})");
+    ASSERT_TRUE(world.loaded());
+    SimpleFXSynth& synth = world.Find<SimpleFXSynth>("Mute");
+    synth.Play();
+    world.Step(2);
+    EXPECT_FALSE(synth.clip());
+    EXPECT_FALSE(SimpleFXSynth::CachedClip("test-mute"));
 }
 
 }  // namespace
