@@ -116,6 +116,8 @@ void PlayerController::OnCreate() {
     if (!m_Input || !m_Animator || !m_CharCtrl)
         Log::Error(where + " needs a PlayerInput, a StateMachine and a CharacterCapsule on its object;" +
                    " the hero stands still");
+    else if (!m_Animator->applyRootMotion)
+        Log::Warning(where + ": its StateMachine does not apply root motion, so the hero never moves");
     if (MeleeWeapon* weapon = meleeWeapon.get())
         weapon->SetOwner(&sceneObject());
     else
