@@ -5,7 +5,9 @@
 #include "GameRegistration.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/TypeRegistry.h"
+#include "platform/kit/Checkpoint.h"
 #include "platform/kit/DamageReceiver.h"
+#include "platform/kit/KitHero.h"
 #include "platform/kit/MessageReceiver.h"
 
 namespace hw::test {
@@ -50,10 +52,29 @@ public:
     }
 };
 
+/// Stands in for the hero's controller where the kit's volumes and death-state behaviour reach it.
+class TestHero final : public Component, public KitHero {
+public:
+    Ref<Checkpoint> checkpoint;
+    int checkpointCalls = 0, deaths = 0, respawns = 0;
+    DamageMessage lastMessage;
+
+    void SetCheckpoint(Checkpoint* c) override {
+        ++checkpointCalls;
+        if (c) checkpoint = c;
+    }
+    void Die(DamageMessage message) override {
+        ++deaths;
+        lastMessage = message;
+    }
+    void Respawn() override { ++respawns; }
+};
+
 inline void RegisterKitTestTypes() {
     RegisterAllTypes();
     TypeRegistry::Global().Register<HookCounter, Component>("HookCounter");
     TypeRegistry::Global().Register<MessageLog, Component>("MessageLog");
+    TypeRegistry::Global().Register<TestHero, Component>("TestHero");
 }
 
 }  // namespace hw::test
