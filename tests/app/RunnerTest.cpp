@@ -31,8 +31,8 @@ RunResult RunHollowick(const std::string& args) {
 }
 
 std::string TempDir(const std::string& name) {
-    const auto dir =
-        std::filesystem::temp_directory_path() / ("hollowick-runner-" + name + "-" + std::to_string(getpid()));
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("hollowick-runner-" + name + "-" + std::to_string(getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir.string();
@@ -40,8 +40,10 @@ std::string TempDir(const std::string& name) {
 
 TEST(Runner, HeadlessRunDumpsWorldTransforms) {
     const std::string dir = TempDir("dump");
-    const RunResult r = RunHollowick("--headless --scene-file '" HW_TEST_FIXTURES "/hierarchy.json' --frames 60 "
-                                     "--data-dir '" + dir + "' --dump-state '" + dir + "/out.json'");
+    const RunResult r = RunHollowick("--headless --scene-file '" HW_TEST_FIXTURES
+                                     "/hierarchy.json' --frames 60 "
+                                     "--data-dir '" +
+                                     dir + "' --dump-state '" + dir + "/out.json'");
     ASSERT_EQ(r.status, 0) << r.output;
     std::ifstream in(dir + "/out.json");
     const auto dump = nlohmann::json::parse(in, nullptr, false);
@@ -59,7 +61,8 @@ TEST(Runner, HeadlessRunDumpsWorldTransforms) {
 
 TEST(Runner, BadInputsExitWithStatusTwoAndOneClearLine) {
     const std::string dir = TempDir("bad");
-    std::ofstream(dir + "/broken.json") << R"({"format": 1, "objects": [{"name": "A", "components": [{"type": "Nope"}]}]})";
+    std::ofstream(dir + "/broken.json")
+        << R"({"format": 1, "objects": [{"name": "A", "components": [{"type": "Nope"}]}]})";
     std::ofstream(dir + "/truncated.json") << R"({"format": 1, "objects": [{"name": )";
     struct Case {
         const char* name;
@@ -71,9 +74,12 @@ TEST(Runner, BadInputsExitWithStatusTwoAndOneClearLine) {
         {"bad frame count", "--headless --frames many", "--frames needs a whole number"},
         {"unknown component", "--headless --frames 1 --scene-file '" + dir + "/broken.json'",
          "broken.json: A: components[0]: unknown component type \"Nope\""},
-        {"bad JSON", "--headless --frames 1 --scene-file '" + dir + "/truncated.json'", "truncated.json: bad JSON"},
-        {"missing file", "--headless --frames 1 --scene-file '" + dir + "/absent.json'", "cannot open the scene file"},
-        {"unknown scene", "--headless --frames 1 --scene Atlantis", "Scene 'Atlantis' is not in the build list"},
+        {"bad JSON", "--headless --frames 1 --scene-file '" + dir + "/truncated.json'",
+         "truncated.json: bad JSON"},
+        {"missing file", "--headless --frames 1 --scene-file '" + dir + "/absent.json'",
+         "cannot open the scene file"},
+        {"unknown scene", "--headless --frames 1 --scene Atlantis",
+         "Scene 'Atlantis' is not in the build list"},
     };
     for (const Case& c : cases) {
         const RunResult r = RunHollowick(c.args + " --data-dir '" + dir + "'");
@@ -84,11 +90,12 @@ TEST(Runner, BadInputsExitWithStatusTwoAndOneClearLine) {
 
 TEST(Runner, PreferencesSurviveARunAndReloadInTheNext) {
     const std::string dir = TempDir("prefs");
-    RunResult r = RunHollowick("--headless --frames 2 --scene-file '" HW_TEST_FIXTURES "/hierarchy.json' --data-dir '" +
-                               dir + "' --pref coins=500 --pref Sound=0.5 --pref name=Nimbet");
+    RunResult r =
+        RunHollowick("--headless --frames 2 --scene-file '" HW_TEST_FIXTURES "/hierarchy.json' --data-dir '" +
+                     dir + "' --pref coins=500 --pref Sound=0.5 --pref name=Nimbet");
     ASSERT_EQ(r.status, 0) << r.output;
-    r = RunHollowick("--headless --frames 1 --scene-file '" HW_TEST_FIXTURES "/hierarchy.json' --data-dir '" + dir +
-                     "' --dump-state '" + dir + "/out.json'");
+    r = RunHollowick("--headless --frames 1 --scene-file '" HW_TEST_FIXTURES "/hierarchy.json' --data-dir '" +
+                     dir + "' --dump-state '" + dir + "/out.json'");
     ASSERT_EQ(r.status, 0) << r.output;
     std::ifstream in(dir + "/out.json");
     const auto dump = nlohmann::json::parse(in, nullptr, false);

@@ -1,6 +1,8 @@
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -8,6 +10,8 @@
 #include <vector>
 
 #include "GameRegistration.h"
+#include "app/hollowick/DemoWalker.h"
+#include "app/hollowick/DesktopRunner.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/input/InputScript.h"
@@ -25,9 +29,11 @@ namespace hw {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: hollowick [--headless] [--scene NAME | --scene-file PATH] [--data-dir DIR] [--pref KEY=VALUE]...\n"
+    "usage: hollowick [--headless] [--scene NAME | --scene-file PATH] [--data-dir DIR] [--pref "
+    "KEY=VALUE]...\n"
     "                 [--input FILE] [--frames N | --seconds S] [--seed N] [--dump-state FILE] [--log FILE]\n"
-    "                 [--content DIR] [--screenshot FILE] [--autoplay]\n";
+    "                 [--content DIR] [--screenshot FILE] [--screenshot-every SECONDS --screenshot-dir DIR]\n"
+    "                 [--autoplay] [--stats] [--size WIDTHxHEIGHT]\n";
 
 struct Options {
     bool headless = false;
@@ -42,6 +48,7 @@ struct Options {
     std::string dumpState;
     std::string logFile;
     std::string contentDir = HW_CONTENT_DIR;
+    DesktopOptions desktop;
 };
 
 int BadArguments(const std::string& problem) {
@@ -87,21 +94,25 @@ std::optional<int> ParseArguments(int argc, char** argv, Options& o) {
         } else if (arg == "--data-dir") {
             if (!value(o.dataDir) || o.dataDir.empty()) return BadArguments("--data-dir needs a directory");
         } else if (arg == "--content") {
-            if (!value(o.contentDir) || o.contentDir.empty()) return BadArguments("--content needs a directory");
+            if (!value(o.contentDir) || o.contentDir.empty())
+                return BadArguments("--content needs a directory");
         } else if (arg == "--pref") {
             if (!value(v)) return BadArguments("--pref needs KEY=VALUE");
             const std::size_t eq = v.find('=');
-            if (eq == std::string::npos || eq == 0) return BadArguments("--pref needs KEY=VALUE, got \"" + v + "\"");
+            if (eq == std::string::npos || eq == 0)
+                return BadArguments("--pref needs KEY=VALUE, got \"" + v + "\"");
             o.prefs.emplace_back(v.substr(0, eq), v.substr(eq + 1));
         } else if (arg == "--input") {
             if (!value(o.inputFile) || o.inputFile.empty()) return BadArguments("--input needs a file");
         } else if (arg == "--frames") {
             long long n;
-            if (!value(v) || !ParseInteger(v, n) || n < 0) return BadArguments("--frames needs a whole number >= 0");
+            if (!value(v) || !ParseInteger(v, n) || n < 0)
+                return BadArguments("--frames needs a whole number >= 0");
             o.frames = n;
         } else if (arg == "--seconds") {
             double s;
-            if (!value(v) || !ParseNumber(v, s) || s < 0) return BadArguments("--seconds needs a number >= 0");
+            if (!value(v) || !ParseNumber(v, s) || s < 0)
+                return BadArguments("--seconds needs a number >= 0");
             o.seconds = s;
         } else if (arg == "--seed") {
             long long n;
@@ -111,14 +122,44 @@ std::optional<int> ParseArguments(int argc, char** argv, Options& o) {
             if (!value(o.dumpState) || o.dumpState.empty()) return BadArguments("--dump-state needs a file");
         } else if (arg == "--log") {
             if (!value(o.logFile) || o.logFile.empty()) return BadArguments("--log needs a file");
-        } else if (arg == "--screenshot" || arg == "--autoplay") {
-            return BadArguments(arg + " needs the window, which this build does not have yet");
+        } else if (arg == "--screenshot") {
+            if (!value(o.desktop.screenshot) || o.desktop.screenshot.empty())
+                return BadArguments("--screenshot needs a file");
+        } else if (arg == "--screenshot-every") {
+            double s;
+            if (!value(v) || !ParseNumber(v, s) || s <= 0)
+                return BadArguments("--screenshot-every needs a number of seconds > 0");
+            o.desktop.screenshotEvery = s;
+        } else if (arg == "--screenshot-dir") {
+            if (!value(o.desktop.screenshotDir) || o.desktop.screenshotDir.empty())
+                return BadArguments("--screenshot-dir needs a directory");
+        } else if (arg == "--autoplay") {
+            o.desktop.autoplay = true;
+        } else if (arg == "--stats") {
+            o.desktop.stats = true;
+        } else if (arg == "--size") {
+            long long w = 0, h = 0;
+            const std::size_t x = value(v) ? v.find('x') : std::string::npos;
+            if (x == std::string::npos || !ParseInteger(v.substr(0, x), w) ||
+                !ParseInteger(v.substr(x + 1), h) || w < 16 || h < 16 || w > 8192 || h > 8192)
+                return BadArguments("--size needs WIDTHxHEIGHT in pixels, each from 16 to 8192");
+            o.desktop.width = static_cast<int>(w);
+            o.desktop.height = static_cast<int>(h);
         } else {
             return BadArguments("unknown argument \"" + arg + "\"");
         }
     }
-    if (!o.scene.empty() && !o.sceneFile.empty()) return BadArguments("give --scene or --scene-file, not both");
+    if (!o.scene.empty() && !o.sceneFile.empty())
+        return BadArguments("give --scene or --scene-file, not both");
     if (o.frames && o.seconds) return BadArguments("give --frames or --seconds, not both");
+    if ((o.desktop.screenshotEvery > 0) != !o.desktop.screenshotDir.empty())
+        return BadArguments("--screenshot-every and --screenshot-dir go together");
+    if (!o.desktop.screenshot.empty()) {
+        const std::filesystem::path folder = std::filesystem::path(o.desktop.screenshot).parent_path();
+        if (!folder.empty() && !std::filesystem::is_directory(folder))
+            return BadArguments("cannot write the screenshot: no folder " + folder.string());
+    }
+    o.desktop.headless = o.headless;
     return std::nullopt;
 }
 
@@ -134,8 +175,8 @@ void ApplyPreference(PreferenceStore& prefs, const std::string& key, const std::
 }
 
 int Run(const Options& o) {
-    if (!o.logFile.empty() && !Log::CopyToFile(o.logFile)) return BadArguments("cannot write the log file " + o.logFile);
-    if (!o.headless) Log::Warning("The window is not part of this build yet; running headless.");
+    if (!o.logFile.empty() && !Log::CopyToFile(o.logFile))
+        return BadArguments("cannot write the log file " + o.logFile);
 
     std::unique_ptr<InputScript> script;
     if (!o.inputFile.empty()) {
@@ -149,6 +190,7 @@ int Run(const Options& o) {
     }
 
     RegisterAllTypes();
+    RegisterDemoTypes(TypeRegistry::Global());
     EngineOptions engineOptions;
     engineOptions.contentRoot = o.contentDir;
     engineOptions.dataDir = DataDirectory::Resolve(o.dataDir);
@@ -157,6 +199,7 @@ int Run(const Options& o) {
         return 2;
     }
     engineOptions.seed = o.seed;
+    engineOptions.headless = o.headless;
     Engine engine(engineOptions);
     if (!engine.project().errors().empty()) {
         for (const std::string& e : engine.project().errors()) Log::Error(e);
@@ -184,14 +227,12 @@ int Run(const Options& o) {
     }
     if (!loaded) return 2;
 
-    constexpr float kFrameTime = 1.0f / 60.0f;
-    long long frames = -1;
-    if (o.frames) frames = *o.frames;
-    if (o.seconds) frames = static_cast<long long>(std::ceil(*o.seconds / kFrameTime - 1e-9));
-    for (long long i = 0; frames < 0 || i < frames; ++i) {
-        engine.Frame(kFrameTime);
-        if (engine.quitRequested()) break;
-    }
+    DesktopOptions desktop = o.desktop;
+    if (o.frames) desktop.frames = *o.frames;
+    if (o.seconds) desktop.seconds = *o.seconds;
+    DesktopRunner runner(engine, desktop);
+    const int status = runner.Run();
+    if (status != 0) return status;
 
     if (!o.dumpState.empty()) {
         std::ofstream out(o.dumpState);

@@ -41,7 +41,10 @@ void RenderWorld::SetGlobalFloatArray(std::string_view name, std::span<const flo
 }
 
 std::span<const float> RenderWorld::GetGlobalFloatArray(std::string_view name) const {
-    const int id = Material::PropertyToID(name);
+    return GetGlobalFloatArray(Material::PropertyToID(name));
+}
+
+std::span<const float> RenderWorld::GetGlobalFloatArray(int id) const {
     for (const GlobalArray& g : m_Globals)
         if (g.id == id) return g.values;
     return {};

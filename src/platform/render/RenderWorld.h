@@ -38,6 +38,8 @@ public:
     void SetGlobalFloatArray(std::string_view name, std::span<const float> values);
     /// Empty when never set.
     std::span<const float> GetGlobalFloatArray(std::string_view name) const;
+    /// By property id (Material::PropertyToID), for per-frame readers: no name lookup, no allocation.
+    std::span<const float> GetGlobalFloatArray(int id) const;
     void SetGlobalFloat(std::string_view name, float value) { SetGlobalFloatArray(name, {&value, 1}); }
     /// 0 when never set.
     float GetGlobalFloat(std::string_view name) const;

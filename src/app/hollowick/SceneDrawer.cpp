@@ -1,0 +1,211 @@
+#include "app/hollowick/SceneDrawer.h"
+
+#include <algorithm>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/engine/Engine.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/LineRenderer.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleEffect.h"
+#include "platform/render/RenderWorld.h"
+
+namespace hw {
+namespace {
+
+constexpr int kPlayerLayer = 8;
+constexpr int kEnemyLayer = 9;
+
+/// Changes when a mesh's arrays are replaced or resized (in-place edits of equal size are not seen;
+/// nothing in the game edits drawn meshes that way).
+template <class A, class B>
+std::uint64_t ArraysVersion(const A& a, const B& b) {
+    const auto p =
+        reinterpret_cast<std::uintptr_t>(a.data()) ^ (reinterpret_cast<std::uintptr_t>(b.data()) << 1);
+    return static_cast<std::uint64_t>(p) * 1000003u + a.size() * 7919u + b.size();
+}
+
+Color Emission(const Material& m) {
+    static const int id = Material::PropertyToID("_EmissionColor");
+    return m.HasProperty(id) ? m.GetColor(id) : Color::Black();
+}
+
+}  // namespace
+
+CameraView SceneDrawer::DefaultCamera(int width, int height) const {
+    // No camera in the scene: look at the origin from behind and above, as an editor would.
+    CameraView view;
+    view.position = Vec3(0, 3, -8);
+    const Quat rotation = LookRotation(Normalized(Vec3(0, 0.5f, 0) - view.position), Vec3Up());
+    view.view = glm::inverse(glm::translate(Mat4(1.0f), view.position) * glm::mat4_cast(rotation));
+    view.projection = glm::perspectiveLH_NO(
+        glm::radians(60.0f), static_cast<float>(width) / static_cast<float>(height), 0.3f, 1000.0f);
+    view.right = Rotate(rotation, Vec3Right());
+    view.up = Rotate(rotation, Vec3Up());
+    return view;
+}
+
+CameraView SceneDrawer::ViewOf(const Camera& camera) {
+    CameraView view;
+    view.view = camera.worldToCameraMatrix();
+    view.projection = camera.projectionMatrix();
+    view.position = camera.transform().position();
+    view.right = camera.transform().right();
+    view.up = camera.transform().up();
+    return view;
+}
+
+Camera* SceneDrawer::PickCamera(Engine& engine) const {
+    if (Camera* main = Camera::main()) return main;
+    RenderWorld* world = engine.FindSystem<RenderWorld>();
+    if (!world) return nullptr;
+    Camera* best = nullptr;
+    for (std::size_t i = 0; i < world->cameras().size(); ++i)
+        if (Camera* c = world->cameras().at(i); c && (!best || c->depth > best->depth)) best = c;
+    return best;
+}
+
+void SceneDrawer::GatherLights(Engine& engine) {
+    m_Environment = Environment{};
+    m_Lights.clear();
+    RenderWorld* world = engine.FindSystem<RenderWorld>();
+    if (!world) return;
+    bool haveSun = false;
+    for (std::size_t i = 0; i < world->lights().size(); ++i) {
+        const Light* l = world->lights().at(i);
+        if (!l || !l->isActiveAndEnabled()) continue;
+        if (l->lightType == LightType::Directional) {
+            if (haveSun) continue;
+            haveSun = true;
+            m_Environment.sunDirection = l->transform().forward();
+            m_Environment.sunColor = l->color;
+            m_Environment.sunIntensity = l->intensity;
+        } else if (m_Lights.size() < GlRenderer::kMaxPointLights) {
+            m_Lights.push_back({l->transform().position(), l->color, l->intensity, l->range});
+        }
+    }
+}
+
+void SceneDrawer::DrawShadowFor(const SceneObject& object, float radius) {
+    // One blob per character: climb to the topmost ancestor on the same layer.
+    const SceneObject* root = &object;
+    for (Transform* p = object.transform().parent(); p && p->sceneObject().layer() == object.layer();
+         p = p->parent())
+        root = &p->sceneObject();
+    if (std::find(m_Shadowed.begin(), m_Shadowed.end(), root) != m_Shadowed.end()) return;
+    m_Shadowed.push_back(root);
+    m_Renderer.DrawBlobShadow(root->transform().position(), std::clamp(radius, 0.3f, 1.5f));
+}
+
+void SceneDrawer::DrawRenderers(Engine& engine, const Camera* camera) {
+    RenderWorld* world = engine.FindSystem<RenderWorld>();
+    if (!world) return;
+    m_Shadowed.clear();
+    // The game also publishes its cull distances to the shaders, as fractions of the camera's depth
+    // range (far − near); they cull like the camera's own distances (0 or a missing entry: no limit).
+    static const int cullId = Material::PropertyToID("_LayerCullDistances");
+    const std::span<const float> globalCull = world->GetGlobalFloatArray(cullId);
+    world->renderers().Walk([&](Renderer& r) {
+        if (!r.isActiveAndEnabled()) return;
+        if (camera && !camera->Draws(r)) {
+            ++m_Culled;
+            return;
+        }
+        if (camera && !globalCull.empty()) {
+            const auto layer = static_cast<std::size_t>(r.sceneObject().layer());
+            const float range = camera->farClipPlane - camera->nearClipPlane;
+            if (layer < globalCull.size() && globalCull[layer] > 0 &&
+                camera->CullingDistanceTo(r.bounds().center) > globalCull[layer] * range) {
+                ++m_Culled;
+                return;
+            }
+        }
+        const Material* material = r.materials.empty() ? nullptr : r.materials.front().get();
+        if (auto* mr = dynamic_cast<MeshRenderer*>(&r)) {
+            const Mesh* mesh = mr->mesh.get();
+            if (!mesh) return;
+            MeshArrays arrays{mesh->positions, mesh->normals, mesh->colors, mesh->uvs, mesh->triangles};
+            const std::uint32_t id =
+                m_Renderer.UploadMesh(mesh, ArraysVersion(mesh->positions, mesh->triangles), arrays);
+            Surface surface;
+            if (material) {
+                surface.color = material->color();
+                surface.emission = Emission(*material);
+                surface.unlit = material->shader == "Unlit";
+                if (const auto texture = material->mainTexture()) {
+                    surface.texture = m_Renderer.UploadTexture(
+                        texture.get(), ArraysVersion(texture->pixels(), texture->pixels()), texture->width(),
+                        texture->height(), texture->pixels());
+                }
+            }
+            m_Renderer.DrawMesh(id, r.transform().localToWorldMatrix(), surface);
+            ++m_MeshesDrawn;
+            const int layer = r.sceneObject().layer();
+            if (layer == kPlayerLayer || layer == kEnemyLayer) {
+                const Bounds b = r.bounds();
+                DrawShadowFor(r.sceneObject(), std::max(b.extents.x, b.extents.z));
+            }
+        } else if (auto* line = dynamic_cast<LineRenderer*>(&r)) {
+            m_LinePoints.clear();
+            for (const Vec3& p : line->points)
+                m_LinePoints.push_back(line->useWorldSpace ? p : line->transform().TransformPoint(p));
+            if (line->loop && m_LinePoints.size() > 2) m_LinePoints.push_back(m_LinePoints.front());
+            const Color color = material ? material->color() : Color::White();
+            m_Renderer.DrawLine(m_LinePoints, 0.5f * (line->startWidth + line->endWidth), color);
+        }
+    });
+}
+
+void SceneDrawer::DrawParticles(Engine& engine) {
+    m_Effects.clear();
+    engine.FindObjectsOfType<ParticleEffect>(m_Effects);
+    m_Billboards.clear();
+    for (ParticleEffect* effect : m_Effects) {
+        const bool local = effect->simulationSpace == ParticleSpace::Local;
+        for (const ParticleEffect::Particle& p : effect->particles())
+            m_Billboards.push_back(
+                {local ? effect->transform().TransformPoint(p.position) : p.position, p.size, p.color});
+    }
+    m_Renderer.DrawBillboards(m_Billboards);
+}
+
+void SceneDrawer::DrawOverlay(int width, int height) {
+    (void)height;
+    if (m_Overlay.empty()) return;
+    const float size = 22.0f;
+    const float textWidth = m_Renderer.font(false).MeasureLine(m_Overlay, size);
+    const Rect box{(static_cast<float>(width) - textWidth) * 0.5f - 12.0f, 14.0f, textWidth + 24.0f,
+                   size + 14.0f};
+    m_Renderer.DrawRect(box, Color{0.0f, 0.0f, 0.0f, 0.45f});
+    m_Renderer.DrawText(m_Overlay, box, size, Color::White(), false, TextAlign::Center, TextVAlign::Middle,
+                        false);
+}
+
+void SceneDrawer::Render(Engine& engine, int width, int height) {
+    m_MeshesDrawn = m_Culled = 0;
+    m_Renderer.BeginFrame(width, height);
+    Camera* camera = PickCamera(engine);
+    m_Renderer.SetCamera(camera ? ViewOf(*camera) : DefaultCamera(width, height));
+    GatherLights(engine);
+    m_Renderer.SetEnvironment(m_Environment);
+    m_Renderer.SetPointLights(m_Lights);
+    m_Renderer.BeginWorld();
+    DrawRenderers(engine, camera);
+    DrawParticles(engine);
+    m_Ui.DrawWorldCanvases(engine);
+    m_Renderer.FlushWorld();
+    m_Renderer.BeginScreen();
+    m_Ui.DrawScreen(engine);
+    DrawOverlay(width, height);
+    m_Renderer.FlushScreen();
+    // GPU copies of assets not drawn for a while go; not every frame, so a briefly culled mesh stays.
+    if (++m_FramesSinceCollect >= kCollectEveryFrames) {
+        m_Renderer.CollectUnused();
+        m_FramesSinceCollect = 0;
+    }
+}
+
+}  // namespace hw
