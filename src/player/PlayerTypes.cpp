@@ -2,6 +2,7 @@
 
 #include "platform/engine/TypeRegistry.h"
 #include "player/MeleeWeapon.h"
+#include "player/PlayerController.h"
 #include "player/PlayerInput.h"
 
 namespace hw {
@@ -9,6 +10,7 @@ namespace hw {
 void RegisterPlayerTypes(TypeRegistry& registry) {
     registry.Register<PlayerInput, Component>("PlayerInput");
     registry.Register<MeleeWeapon, Component>("MeleeWeapon");
+    registry.Register<PlayerController, Component>("PlayerController");
 }
 
 }  // namespace hw
