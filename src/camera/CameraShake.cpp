@@ -54,7 +54,7 @@ const std::vector<Ref<CameraShake>>& CameraShake::cameras() {
 Transform* CameraShake::Target() const {
     if (m_VirtualCamera && m_VirtualCamera->lookAt) return m_VirtualCamera->lookAt.get();
     if (!m_ReportedNoTarget) {
-        const_cast<CameraShake*>(this)->m_ReportedNoTarget = true;
+        m_ReportedNoTarget = true;
         Log::Warning("CameraShake on " + sceneObject().path() +
                      (m_VirtualCamera ? ": the virtual camera has no look-at target; nothing shakes"
                                       : ": there is no virtual camera on this object; nothing shakes"));

@@ -62,7 +62,7 @@ private:
     Ref<VirtualCamera> m_VirtualCamera;
     bool m_IsShaking = false;
     Vec3 m_OriginalLocalPosition{0.0f};
-    bool m_ReportedNoTarget = false;
+    mutable bool m_ReportedNoTarget = false;
 
     static std::vector<Ref<CameraShake>> s_Cameras;
 };
