@@ -1,5 +1,6 @@
 #include "GameRegistration.h"
 
+#include "camera/CameraTypes.h"
 #include "core/CoreTypes.h"
 #include "platform/RegisterPlatform.h"
 #include "platform/engine/TypeRegistry.h"
@@ -13,6 +14,7 @@ void RegisterAllTypes() {
     RegisterPlatformTypes(registry);
     RegisterCoreTypes(registry);
     RegisterPlayerTypes(registry);
+    RegisterCameraTypes(registry);
     RegisterSfxTypes(registry);
 }
 

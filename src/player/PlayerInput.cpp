@@ -3,11 +3,16 @@
 #include <string>
 
 #include "core/PreferenceKeys.h"
+#include "platform/animation/StateMachine.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
 #include "platform/input/VirtualInput.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/RigidBody.h"
 #include "platform/prefs/PreferenceStore.h"
+#include "platform/render/ParticleEffect.h"
 
 namespace hw {
 namespace {
@@ -37,6 +42,7 @@ void PlayerInput::Describe(TypeBuilder<PlayerInput>& type) {
         .State("m_Movement", [](const PlayerInput& p) { return Vec2Json(p.m_Movement); })
         .State("m_Camera", [](const PlayerInput& p) { return Vec2Json(p.m_Camera); })
         .State("m_Jump", [](const PlayerInput& p) { return p.m_Jump; })
+        .State("m_JumpHeld", [](const PlayerInput& p) { return p.m_JumpHeld; })
         .State("m_Attack", [](const PlayerInput& p) { return p.m_Attack; })
         .State("m_Pause", [](const PlayerInput& p) { return p.m_Pause; })
         .State("m_Double_Jump", [](const PlayerInput& p) { return p.m_Double_Jump; })
@@ -86,6 +92,7 @@ void PlayerInput::OnFrame() {
 
     const bool jumpDown = VirtualInput::GetButtonDown("Jump");
     m_Jump = jumpDown;
+    m_JumpHeld = VirtualInput::GetButton("Jump");
     m_Double_Jump = false;
     const bool grounded = HeroGrounded();
     // The air jump is tested before the landing resets the count, so one flight allows one air jump.
@@ -104,15 +111,26 @@ bool PlayerInput::HeroGrounded() const {
 }
 
 void PlayerInput::Detect_Front() {
-    Front_Check = false;
-    // The probe (a ray 1.1 above the hero, 1 unit along its forward, hitting a "Dragable" collider
-    // nearly head-on) and the push of 300 into that object while "Fire1" is held need the physics
-    // queries and rigid bodies; they are wired here when those land (hero issue).
+    Front_Check = GroundRay(transform().position() + Vec3Up() * 1.1f, 1.0f);
+    if (!Front_Check || !VirtualInput::GetButton("Fire1")) return;
+    // A continuous force once per rendered frame: frames between two steps add up.
+    if (RigidBody* body = Dragging_Object ? Dragging_Object->GetComponent<RigidBody>() : nullptr)
+        body->AddForce(-wallNormal * 300.0f, ForceMode::Force);
 }
 
-void PlayerInput::SetWings([[maybe_unused]] bool active) {
-    // "Activate_Wings" on the Wings state machine is set here once the animation service lands
-    // (hero issue); until then the wings have nothing to drive.
+bool PlayerInput::GroundRay(Vec3 origin, float dis) {
+    const Vec3 forward = transform().forward();
+    RaycastHit hit;
+    if (!Physics::Raycast(origin, forward, hit, dis)) return false;
+    SceneObject& other = hit.collider->sceneObject();
+    if (!other.CompareTag("Dragable") || Dot(forward, hit.normal) >= -0.9f) return false;
+    Dragging_Object = &other;
+    wallNormal = hit.normal;
+    return true;
+}
+
+void PlayerInput::SetWings(bool active) {
+    if (StateMachine* wings = Wings.get()) wings->SetBool("Activate_Wings", active);
 }
 
 void PlayerInput::TryAirJump() {

@@ -9,7 +9,9 @@
 
 namespace hw {
 
+class ParticleEffect;
 class SceneObject;
+class StateMachine;
 
 /// The hero's controls: samples the virtual controls once per rendered frame (also while the time
 /// scale is 0) and hands them to the hero's controller through gated read-only properties. Owns the
@@ -44,6 +46,8 @@ public:
     Vec2 m_Movement{0.0f};
     Vec2 m_Camera{0.0f};
     bool m_Jump = false;
+    /// The jump button was held in the last sampled frame (the controller cuts a rise short without it).
+    bool m_JumpHeld = false;
     /// True for k_AttackInputDuration seconds of game time after the attack button went down.
     bool m_Attack = false;
     bool m_Pause = false;
@@ -59,9 +63,9 @@ public:
     /// Air jumps made since the hero last stood on the ground (0 or 1).
     int Jump_Count = 0;
     /// The burst the controller plays on an air jump.
-    Ref<Component> jump_Particle;
+    Ref<ParticleEffect> jump_Particle;
     /// The wings' animation state machine, whose bool "Activate_Wings" shows the wings.
-    Ref<Component> Wings;
+    Ref<StateMachine> Wings;
     bool Front_Check = false;
     /// The jump tutorial is due: set at creation for the first level of a fresh game.
     bool Show_Jump_Tutorial = false;
@@ -74,6 +78,7 @@ public:
     Vec2 MoveInput() const { return blocked() ? Vec2(0.0f) : m_Movement; }
     Vec2 CameraInput() const { return blocked() ? Vec2(0.0f) : m_Camera; }
     bool JumpInput() const { return m_Jump && !blocked(); }
+    bool JumpHeld() const { return m_JumpHeld && !blocked(); }
     bool Attack() const { return m_Attack && !blocked(); }
     bool Pause() const { return m_Pause; }
 
@@ -95,6 +100,9 @@ private:
     bool blocked() const { return playerControllerInputBlocked || m_ExternalInputBlocked; }
     bool HeroGrounded() const;
     void Detect_Front();
+    /// The probe ahead of the hero: true when it meets a "Dragable" collider nearly head-on, which
+    /// becomes Dragging_Object with its surface normal in wallNormal.
+    bool GroundRay(Vec3 origin, float dis);
     void SetWings(bool active);
     /// Called on a jump press while airborne.
     void TryAirJump();

@@ -2,6 +2,7 @@
 
 namespace hw {
 class TypeRegistry;
-/// Registers the components of the third-person kit (screen fader, …).
+/// Registers the components and state behaviours of the third-person kit (screen fader, damage
+/// receiver, spawn effect, weapon trail, random audio player, checkpoint and death volumes, …).
 void RegisterKitTypes(TypeRegistry& registry);
 }  // namespace hw

@@ -1,0 +1,206 @@
+#include "camera/CameraManager.h"
+
+#include <algorithm>
+#include <array>
+
+#include "core/GameManager.h"
+#include "platform/animation/StateMachine.h"
+#include "platform/camerarig/CameraBrain.h"
+#include "platform/camerarig/FreeLookCamera.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/input/Input.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/UiSystem.h"
+#include "player/PlayerInput.h"
+
+namespace hw {
+
+Ref<CameraManager> CameraManager::s_Instance;
+
+Ref<CameraManager> CameraManager::Instance() {
+    if (!s_Instance && Engine::HasCurrent()) s_Instance = FindObjectOfType<CameraManager>();
+    return s_Instance;
+}
+
+void CameraManager::Describe(TypeBuilder<CameraManager>& type) {
+    type.Field("InitFromGameManager", &CameraManager::InitFromGameManager)
+        .Field("CameraBrain", &CameraManager::CameraBrain)
+        .Field("MainCamera", &CameraManager::MainCamera)
+        .Field("Fixed_cam", &CameraManager::Fixed_cam);
+    type.Op("Init", &CameraManager::Init)
+        .Op("TickUpdate", &CameraManager::TickUpdate)
+        .Op("CameraInputCheck", &CameraManager::CameraInputCheck)
+        .Op("Enable_reCentring", &CameraManager::Enable_reCentring)
+        .Op("Shake", &CameraManager::Shake)
+        .Op("Change_Blend_Speed", &CameraManager::Change_Blend_Speed)
+        .Op("BlendModeChange", &CameraManager::BlendModeChange)
+        .Op("Switch_Cam", &CameraManager::Switch_Cam)
+        .Op("CameraRotateTo", &CameraManager::CameraRotateTo)
+        .Op("AddCameraAnimator", &CameraManager::AddCameraAnimator);
+    type.State("cameraAnimatorCount", [](const CameraManager& m) { return m.CameraAnimators.size(); });
+    type.State("hasController", [](const CameraManager& m) { return static_cast<bool>(m.Controller); });
+}
+
+void CameraManager::OnCreate() {
+    if (!s_Instance) s_Instance = this;
+    if (!InitFromGameManager) return;
+    if (const Ref<GameManager> hub = GameManager::Instance())
+        hub->m_InitAllBehavior.Add<&CameraManager::Init>(*this);
+    else
+        Log::Warning("CameraManager on " + sceneObject().path() +
+                     ": the scene has no GameManager, so Init never runs");
+}
+
+void CameraManager::OnStart() {
+    if (!InitFromGameManager) Init();
+}
+
+void CameraManager::OnActivate() {
+    AddUpdate();
+}
+
+void CameraManager::OnDeactivate() {
+    RemoveUpdate();
+}
+
+void CameraManager::AddUpdate() {
+    if (const Ref<GameManager> hub = GameManager::Instance())
+        hub->m_TickUpdate.Add<&CameraManager::TickUpdate>(*this);
+}
+
+void CameraManager::RemoveUpdate() {
+    if (const Ref<GameManager> hub = GameManager::Instance())
+        hub->m_TickUpdate.Remove<&CameraManager::TickUpdate>(*this);
+}
+
+void CameraManager::TickUpdate() {
+    CameraInputCheck();
+}
+
+FreeLookCamera* CameraManager::Main() const {
+    if (FreeLookCamera* main = MainCamera.get()) return main;
+    if (!m_ReportedNoMainCamera) {
+        m_ReportedNoMainCamera = true;
+        Log::Warning("CameraManager on " + sceneObject().path() +
+                     (MainCamera.isSet() ? ": MainCamera no longer exists" : ": MainCamera is not set"));
+    }
+    return nullptr;
+}
+
+void CameraManager::Init() {
+    gameManager = GameManager::Instance();
+    FreeLookCamera* main = Main();
+    if (main) {
+        if (auto* animator = main->GetComponent<StateMachine>())
+            AddCameraAnimator(animator);
+        else
+            Log::Warning("CameraManager: MainCamera \"" + main->sceneObject().name() +
+                         "\" has no StateMachine, so Shake plays nothing on it");
+        // The rig reads no named input for the heading: CameraInputCheck writes its input value.
+        main->xAxis.inputAxisName.clear();
+    }
+    camera = nullptr;
+    if (CameraBrain) {
+        camera = CameraBrain->GetComponent<hw::Camera>();
+        if (!camera)
+            Log::Warning("CameraManager: the CameraBrain's object \"" + CameraBrain->sceneObject().name() +
+                         "\" has no Camera; the cull distances are not set");
+    } else {
+        Log::Warning("CameraManager on " + sceneObject().path() + ": CameraBrain is not set");
+    }
+    Controller = nullptr;
+    if (gameManager && gameManager->Player) Controller = gameManager->Player->GetComponent<PlayerInput>();
+    if (!Controller)
+        Log::Warning("CameraManager: the hero has no PlayerInput; the camera turns without a control gate");
+    if (camera) {
+        std::array<float, Layers::kCount> distances{};  // 0: the far plane
+        distances[kDetailLayer] = kDetailCullDistance;
+        camera->SetLayerCullDistances(distances);
+    }
+}
+
+void CameraManager::CameraInputCheck() {
+    FreeLookCamera* main = Main();
+    if (!main) return;
+    float& x = main->xAxis.inputAxisValue;
+    float& y = main->yAxis.inputAxisValue;
+    if (Controller && !Controller->CanControl) {
+        x = 0.0f;
+        y = 0.0f;
+        return;
+    }
+    if (gameManager && gameManager->Mobile)
+        TouchInput(x, y);
+    else
+        MouseInput(x, y);
+}
+
+void CameraManager::TouchInput(float& x, float& y) const {
+    InputSystem& input = Input::system();
+    if (input.touchCount() == 0) {
+        x = 0.0f;
+        y = 0.0f;
+        return;
+    }
+    UiSystem& ui = Engine::Current().GetSystem<UiSystem>();
+    const float swipeZoneStart = static_cast<float>(input.screenWidth()) / kSwipeZoneDivisor;
+    for (const Touch& touch : input.touches()) {
+        if (ui.IsPointerOverUi(touch.fingerId)) continue;
+        if (touch.phase == TouchPhase::Ended) {
+            x = 0.0f;
+            y = 0.0f;
+        } else if (touch.phase == TouchPhase::Moved && touch.position.x > swipeZoneStart) {
+            x = kSwipeInputScale * touch.deltaPosition.x;
+            y = kSwipeInputScale * touch.deltaPosition.y;
+        }
+        // Began, Stationary and Canceled leave the last input in force.
+    }
+}
+
+void CameraManager::MouseInput(float& x, float& y) const {
+    if (Input::GetMouseButton(kMiddleMouseButton)) {
+        y = Input::GetAxis("Mouse Y");
+        x = Input::GetAxis("Mouse X");
+    } else {
+        x = 0.0f;
+        y = 0.0f;
+    }
+}
+
+void CameraManager::Enable_reCentring(bool isActive) {
+    if (FreeLookCamera* main = Main()) main->SetRecentering(isActive);
+}
+
+void CameraManager::Shake() {
+    for (const Ref<StateMachine>& animator : CameraAnimators)
+        if (animator) animator->Play("HitCamera");
+}
+
+void CameraManager::Change_Blend_Speed(float speed) {
+    if (CameraBrain) CameraBrain->defaultBlend.duration = speed;
+}
+
+void CameraManager::BlendModeChange(BlendDefinition Blend) {
+    if (CameraBrain) CameraBrain->defaultBlend = std::move(Blend);
+}
+
+void CameraManager::Switch_Cam(bool Switch) {
+    if (Fixed_cam)
+        Fixed_cam->SetActive(Switch);
+    else
+        Log::Warning("CameraManager.Switch_Cam: Fixed_cam is not set");
+}
+
+void CameraManager::CameraRotateTo(float X) {
+    if (FreeLookCamera* main = Main()) main->xAxis.value = X;
+}
+
+void CameraManager::AddCameraAnimator(StateMachine* a) {
+    if (!a) return;
+    const bool present = std::any_of(CameraAnimators.begin(), CameraAnimators.end(),
+                                     [a](const Ref<StateMachine>& r) { return r == a; });
+    if (!present) CameraAnimators.emplace_back(a);
+}
+
+}  // namespace hw

@@ -1,0 +1,16 @@
+#include "camera/CameraTypes.h"
+
+#include "camera/CameraManager.h"
+#include "camera/CameraNoiseShake.h"
+#include "camera/CameraShake.h"
+#include "platform/engine/TypeRegistry.h"
+
+namespace hw {
+
+void RegisterCameraTypes(TypeRegistry& registry) {
+    registry.Register<CameraManager, Component>("CameraManager");
+    registry.Register<CameraNoiseShake, Component>("CameraNoiseShake");
+    registry.Register<CameraShake, Component>("CameraShake");
+}
+
+}  // namespace hw
