@@ -22,7 +22,6 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/BulletMath.h"
 #include "platform/physics/CapsuleCollider.h"
-#include "platform/physics/CollisionMesh.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -37,9 +36,13 @@ void* CountingAlloc(std::size_t size) {
     g_BulletAllocations.fetch_add(1, std::memory_order_relaxed);
     return std::malloc(size);
 }
-void CountingFree(void* p) { std::free(p); }
+void CountingFree(void* p) {
+    std::free(p);
+}
 
-std::uint64_t AllAllocations() { return hw::bench::AllocationCount() + g_BulletAllocations.load(); }
+std::uint64_t AllAllocations() {
+    return hw::bench::AllocationCount() + g_BulletAllocations.load();
+}
 
 }  // namespace
 
@@ -66,13 +69,13 @@ public:
 
     Engine engine;
     std::vector<Query> rays, sweeps, overlaps;
-    std::shared_ptr<CollisionMesh> ground;
+    std::shared_ptr<Mesh> ground;
 
 private:
     Level() {
         RegisterAllTypes();
         Random random(7);
-        ground = std::make_shared<CollisionMesh>();
+        ground = std::make_shared<Mesh>();
         const int cells = 64;
         for (int z = 0; z <= cells; ++z)
             for (int x = 0; x <= cells; ++x)
@@ -83,7 +86,7 @@ private:
             for (int x = 0; x < cells; ++x) {
                 const std::uint32_t a = static_cast<std::uint32_t>(z * (cells + 1) + x), b = a + 1,
                                     c = a + static_cast<std::uint32_t>(cells + 1), d = c + 1;
-                ground->indices.insert(ground->indices.end(), {a, c, b, b, c, d});
+                ground->triangles.insert(ground->triangles.end(), {a, c, b, b, c, d});
             }
         SceneObject& floor = engine.CreateObject("Ground");
         floor.AddComponent<MeshCollider>()->SetMesh(ground);
@@ -91,12 +94,17 @@ private:
         for (int i = 0; i < 2000; ++i) {
             SceneObject& o = engine.CreateObject("Prop" + std::to_string(i));
             o.transform().SetPositionAndRotation(
-                Vec3(random.Range(-kArea / 2, kArea / 2), random.Range(0.0f, 6.0f), random.Range(-kArea / 2, kArea / 2)),
+                Vec3(random.Range(-kArea / 2, kArea / 2), random.Range(0.0f, 6.0f),
+                     random.Range(-kArea / 2, kArea / 2)),
                 Euler(random.Range(0.0f, 360.0f), random.Range(0.0f, 360.0f), 0.0f));
             const float size = random.Range(0.5f, 3.0f);
             switch (i % 3) {
-                case 0: o.AddComponent<BoxCollider>()->SetSize(Vec3(size, size * 0.5f, size)); break;
-                case 1: o.AddComponent<SphereCollider>()->SetRadius(size * 0.5f); break;
+                case 0:
+                    o.AddComponent<BoxCollider>()->SetSize(Vec3(size, size * 0.5f, size));
+                    break;
+                case 1:
+                    o.AddComponent<SphereCollider>()->SetRadius(size * 0.5f);
+                    break;
                 default: {
                     auto* capsule = o.AddComponent<CapsuleCollider>();
                     capsule->SetRadius(size * 0.3f);
@@ -105,9 +113,11 @@ private:
             }
         }
         for (int i = 0; i < kQueries; ++i) {
-            const Vec3 at(random.Range(-kArea / 2, kArea / 2), random.Range(0.5f, 4.0f), random.Range(-kArea / 2, kArea / 2));
+            const Vec3 at(random.Range(-kArea / 2, kArea / 2), random.Range(0.5f, 4.0f),
+                          random.Range(-kArea / 2, kArea / 2));
             // Half the rays look down at the ground (as footing and cursor rays do), half across.
-            const Vec3 across = Normalized(Vec3(random.Range(-1.0f, 1.0f), random.Range(-0.2f, 0.1f), random.Range(-1.0f, 1.0f)));
+            const Vec3 across = Normalized(
+                Vec3(random.Range(-1.0f, 1.0f), random.Range(-0.2f, 0.1f), random.Range(-1.0f, 1.0f)));
             rays.push_back(i % 2 ? Query{at + Vec3(0, 10, 0), Vec3Down(), 30.0f} : Query{at, across, 40.0f});
             sweeps.push_back({at, Normalized(Vec3(across.x, 0.0f, across.z)), 3.0f});
             overlaps.push_back({at, Vec3(0.0f), 2.0f});
@@ -116,7 +126,9 @@ private:
     }
 };
 
-btCollisionWorld& Bullet() { return PhysicsWorld::Current().bulletWorld(); }
+btCollisionWorld& Bullet() {
+    return PhysicsWorld::Current().bulletWorld();
+}
 
 template <class Body>
 void Measure(benchmark::State& state, Body body) {
@@ -130,7 +142,8 @@ void Measure(benchmark::State& state, Body body) {
     benchmark::DoNotOptimize(found);
     state.SetItemsProcessed(state.iterations());
     state.counters["allocs/query"] = allocations / static_cast<double>(state.iterations());
-    state.counters["found/query"] = static_cast<double>(found) / static_cast<double>(state.iterations() + kQueries);
+    state.counters["found/query"] =
+        static_cast<double>(found) / static_cast<double>(state.iterations() + kQueries);
 }
 
 void BM_Raycast_Ours(benchmark::State& state) {
@@ -160,7 +173,8 @@ public:
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool) override {
         for (int k = 0; k < count; ++k)
             if (objects[static_cast<std::size_t>(k)] == r.m_hitCollisionObject) return m_closestHitFraction;
-        if (count < static_cast<int>(objects.size())) objects[static_cast<std::size_t>(count++)] = r.m_hitCollisionObject;
+        if (count < static_cast<int>(objects.size()))
+            objects[static_cast<std::size_t>(count++)] = r.m_hitCollisionObject;
         return m_closestHitFraction;
     }
 };
@@ -246,7 +260,8 @@ void BM_StepSettledPile(benchmark::State& state) {
     }
     for (int i = 0; i < 400; ++i) {
         SceneObject& o = engine.CreateObject("Ball");
-        o.transform().SetPosition(Vec3(random.Range(-25.0f, 25.0f), random.Range(1.0f, 8.0f), random.Range(-25.0f, 25.0f)));
+        o.transform().SetPosition(
+            Vec3(random.Range(-25.0f, 25.0f), random.Range(1.0f, 8.0f), random.Range(-25.0f, 25.0f)));
         if (i % 2)
             o.AddComponent<SphereCollider>()->SetRadius(0.4f);
         else
@@ -274,8 +289,10 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
+            // With repetitions, the mean stands for the benchmark.
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "mean") continue;
             const auto it = run.counters.find("items_per_second");
-            if (it != run.counters.end()) m_Rates[run.benchmark_name()] = it->second.value;
+            if (it != run.counters.end()) m_Rates[run.run_name.function_name] = it->second.value;
         }
     }
     void PrintRatios() const {
@@ -283,8 +300,8 @@ public:
             const auto ours = m_Rates.find(std::string("BM_") + kind + "_Ours");
             const auto bullet = m_Rates.find(std::string("BM_") + kind + "_Bullet");
             if (ours == m_Rates.end() || bullet == m_Rates.end() || bullet->second <= 0) continue;
-            std::printf("%-14s ours/Bullet = %.2f (%.0f vs %.0f queries/s)\n", kind, ours->second / bullet->second,
-                        ours->second, bullet->second);
+            std::printf("%-14s ours/Bullet = %.2f (%.0f vs %.0f queries/s)\n", kind,
+                        ours->second / bullet->second, ours->second, bullet->second);
         }
     }
 

@@ -7,6 +7,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Layers.h"
+#include "platform/engine/Log.h"
 #include "platform/physics/BulletMath.h"
 #include "platform/physics/PhysicsWorld.h"
 
@@ -16,11 +17,15 @@ namespace {
 constexpr int kSlideIterations = 4;
 constexpr float kMinMove = 1e-6f;
 
-Json WriteVec3(Vec3 v) { return FieldTraits<Vec3>::Write(v, WriteContext()); }
+Json WriteVec3(Vec3 v) {
+    return FieldTraits<Vec3>::Write(v, WriteContext());
+}
 
 }  // namespace
 
-CharacterCapsule::CharacterCapsule() { m_UprightOwnObject = true; }
+CharacterCapsule::CharacterCapsule() {
+    m_UprightOwnObject = true;
+}
 CharacterCapsule::~CharacterCapsule() = default;
 
 ColliderShape CharacterCapsule::shape() const {
@@ -60,7 +65,8 @@ void CharacterCapsule::Describe(TypeBuilder<CharacterCapsule>& type) {
         .Op("SetHeight", &CharacterCapsule::SetHeight)
         .Op("SetCenter", &CharacterCapsule::SetCenter);
     type.State("isGrounded", [](const CharacterCapsule& c) { return c.isGrounded(); });
-    type.State("collisionFlags", [](const CharacterCapsule& c) { return static_cast<int>(c.collisionFlags()); });
+    type.State("collisionFlags",
+               [](const CharacterCapsule& c) { return static_cast<int>(c.collisionFlags()); });
     type.State("velocity", [](const CharacterCapsule& c) { return WriteVec3(c.velocity()); });
 }
 
@@ -74,6 +80,13 @@ QueryFilter CharacterCapsule::MoveFilter() const {
 }
 
 CollisionFlags CharacterCapsule::Move(Vec3 motion) {
+    if (!std::isfinite(motion.x + motion.y + motion.z)) {
+        if (!m_WarnedNonFinite)
+            Log::Warning("CharacterCapsule on " + sceneObject().path() +
+                         ": Move with a motion that is not finite is ignored");
+        m_WarnedNonFinite = true;
+        motion = Vec3(0.0f);
+    }
     if (!m_World || !m_Object) {
         m_Flags = CollisionFlags::None;
         m_Velocity = Vec3(0.0f);
@@ -101,7 +114,8 @@ CollisionFlags CharacterCapsule::Move(Vec3 motion) {
     return flags;
 }
 
-Vec3 CharacterCapsule::Attempt(Vec3 start, Vec3 motion, float lift, CollisionFlags& flags, bool& steepGround) const {
+Vec3 CharacterCapsule::Attempt(Vec3 start, Vec3 motion, float lift, CollisionFlags& flags,
+                               bool& steepGround) const {
     Vec3 position = start;
     flags = CollisionFlags::None;
     steepGround = false;
@@ -122,7 +136,8 @@ Vec3 CharacterCapsule::Attempt(Vec3 start, Vec3 motion, float lift, CollisionFla
     // Down: undo the lift, then any downward motion.
     const float down = lifted + std::max(-vertical, 0.0f);
     bool touchedSteep = false;
-    if (down > 0 && SettleDown(position, down, steepGround, touchedSteep)) flags = flags | CollisionFlags::Below;
+    if (down > 0 && SettleDown(position, down, steepGround, touchedSteep))
+        flags = flags | CollisionFlags::Below;
     // Ground too steep to stand on held the capsule back like a wall.
     if (touchedSteep) flags = flags | CollisionFlags::Sides;
     return position;
@@ -134,8 +149,8 @@ bool CharacterCapsule::Sweep(Vec3& position, Vec3 motion, RaycastHit& hit) const
     const Vec3 direction = motion / length;
     const float skin = std::max(skinWidth, 0.001f);
     const auto& capsule = static_cast<const btConvexShape&>(*m_Shape);
-    if (!m_World->SweepShape(capsule, ToBullet(position, QuatIdentity()), direction * (length + skin), MoveFilter(),
-                             hit)) {
+    if (!m_World->SweepShape(capsule, ToBullet(position, QuatIdentity()), direction * (length + skin),
+                             MoveFilter(), hit)) {
         position += motion;
         return false;
     }
@@ -168,7 +183,8 @@ bool CharacterCapsule::SlideSideways(Vec3& position, Vec3 motion) const {
     return touched;
 }
 
-bool CharacterCapsule::SettleDown(Vec3& position, float distance, bool& steepGround, bool& touchedSteep) const {
+bool CharacterCapsule::SettleDown(Vec3& position, float distance, bool& steepGround,
+                                  bool& touchedSteep) const {
     const float walkable = std::cos(Clamp(slopeLimit, 0.0f, 90.0f) * kDeg2Rad);
     Vec3 remaining(0.0f, -distance, 0.0f);
     bool touched = false;
@@ -183,7 +199,7 @@ bool CharacterCapsule::SettleDown(Vec3& position, float distance, bool& steepGro
             continue;
         }
         touched = true;
-        steepGround = SurfaceUpness(hit, position) < walkable;
+        steepGround = SurfaceNormalY(hit, position) < walkable;
         if (!steepGround) break;
         touchedSteep = true;
         // Too steep to stand on: slide down along it.
@@ -195,12 +211,13 @@ bool CharacterCapsule::SettleDown(Vec3& position, float distance, bool& steepGro
     return touched;
 }
 
-float CharacterCapsule::SurfaceUpness(const RaycastHit& contact, Vec3 capsuleCenter) const {
+float CharacterCapsule::SurfaceNormalY(const RaycastHit& contact, Vec3 capsuleCenter) const {
     Vec3 outward(contact.point.x - capsuleCenter.x, 0.0f, contact.point.z - capsuleCenter.z);
     outward = Normalized(outward);
     const Vec3 origin = contact.point + outward * 0.02f + Vec3(0.0f, 0.05f, 0.0f);
     RaycastHit surface;
-    if (m_World->RaycastWith(origin, Vec3Down(), 0.1f, MoveFilter(), surface) && surface.collider == contact.collider)
+    if (m_World->RaycastWith(origin, Vec3Down(), 0.1f, MoveFilter(), surface) &&
+        surface.collider == contact.collider)
         return surface.normal.y;
     return contact.normal.y;
 }

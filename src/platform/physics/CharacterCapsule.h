@@ -3,10 +3,11 @@
 #include <memory>
 
 #include "platform/physics/Collider.h"
-#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RaycastHit.h"
 
 namespace hw {
+
+struct QueryFilter;
 
 /// Which sides of the capsule touched something during the last move.
 enum class CollisionFlags : std::uint8_t { None = 0, Sides = 1, Above = 2, Below = 4 };
@@ -67,13 +68,14 @@ private:
     /// it touched something below; `steepGround` tells whether the last ground touched was too steep,
     /// `touchedSteep` whether any was.
     bool SettleDown(Vec3& position, float distance, bool& steepGround, bool& touchedSteep) const;
-    /// The slope of the surface under a contact point, from a short ray down beside it (an edge
-    /// touched by the capsule's rounded bottom counts as the flat top it bounds).
-    float SurfaceUpness(const RaycastHit& contact, Vec3 capsuleCenter) const;
+    /// The up component of the normal of the surface under a contact point, from a short ray down
+    /// beside it (an edge touched by the capsule's rounded bottom counts as the flat top it bounds).
+    float SurfaceNormalY(const RaycastHit& contact, Vec3 capsuleCenter) const;
     QueryFilter MoveFilter() const;
 
     CollisionFlags m_Flags = CollisionFlags::None;
     Vec3 m_Velocity{0.0f};
+    bool m_WarnedNonFinite = false;
 };
 
 }  // namespace hw

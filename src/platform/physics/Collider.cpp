@@ -20,7 +20,9 @@ void Collider::Describe(TypeBuilder<Collider>& type) {
     type.Op("SetTrigger", &Collider::SetTrigger);
 }
 
-void Collider::OnActivate() { PhysicsWorld::Current().AddCollider(*this); }
+void Collider::OnActivate() {
+    PhysicsWorld::Current().AddCollider(*this);
+}
 
 void Collider::OnDeactivate() {
     if (m_World) m_World->RemoveCollider(*this);
@@ -32,10 +34,13 @@ void Collider::SetTrigger(bool trigger) {
 }
 
 void Collider::ShapeChanged() {
-    if (m_World && (isTrigger != m_BuiltTrigger || !(shape() == m_BuiltShape))) m_World->RefreshCollider(*this);
+    if (m_World && (isTrigger != m_BuiltTrigger || !(shape() == m_BuiltShape)))
+        m_World->RefreshCollider(*this);
 }
 
-RigidBody* Collider::attachedRigidBody() const { return m_Body; }
+RigidBody* Collider::attachedRigidBody() const {
+    return m_Body;
+}
 
 bool Collider::JoinsBodyShape() const {
     return !m_UprightOwnObject && !isTrigger && shape().type != ShapeType::Mesh;

@@ -14,6 +14,7 @@ class btTransform;
 
 namespace hw {
 
+class Mesh;
 class PhysicsWorld;
 class RigidBody;
 
@@ -68,17 +69,18 @@ private:
 
     PhysicsWorld* m_World = nullptr;  // set while registered
     std::size_t m_WorldIndex = 0;
-    std::uint64_t m_Serial = 0;       // orders contact pairs deterministically
-    PhysicsProxy m_Proxy;             // describes m_Object
+    std::uint64_t m_Serial = 0;  // orders contact pairs deterministically
+    PhysicsProxy m_Proxy;        // describes m_Object
     std::unique_ptr<btCollisionShape> m_OwnedShape;
-    btCollisionShape* m_Shape = nullptr;  // m_OwnedShape, or a mesh's shared shape at unit scale
+    btCollisionShape* m_Shape = nullptr;          // m_OwnedShape, or a mesh's shared shape at unit scale
+    const Mesh* m_MeshInUse = nullptr;            // the mesh whose cached shape this collider holds
     std::unique_ptr<btCollisionObject> m_Object;  // null while part of a body's shape
-    RigidBody* m_Body = nullptr;      // the body this collider is part of or rides on
-    int m_Part = -1;                  // index among m_Body's shape parts, or -1
+    RigidBody* m_Body = nullptr;                  // the body this collider is part of or rides on
+    int m_Part = -1;                              // index among m_Body's shape parts, or -1
     ColliderShape m_BuiltShape;
     Vec3 m_BuiltScale{1.0f};
     bool m_BuiltTrigger = false;
-    std::uint64_t m_SeenChange = 0;   // the transform change count last brought into the world
+    std::uint64_t m_SeenChange = 0;  // the transform change count last brought into the world
     int m_SeenLayer = 0;
 };
 

@@ -1,12 +1,11 @@
 #include "platform/physics/ColliderShape.h"
 
-#include <btBulletCollisionCommon.h>
 #include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
+#include <btBulletCollisionCommon.h>
 
 #include <algorithm>
 
 #include "platform/physics/BulletMath.h"
-#include "platform/physics/CollisionMesh.h"
 
 namespace hw {
 namespace {
@@ -16,11 +15,8 @@ namespace {
 constexpr float kMaxMargin = 0.04f;
 constexpr float kMinExtent = 1e-4f;
 
-}  // namespace
-
-namespace {
-
-std::unique_ptr<btCollisionShape> BuildOwnedShape(const ColliderShape& shape, Vec3 scale) {
+std::unique_ptr<btCollisionShape> BuildOwnedShape(const ColliderShape& shape, Vec3 scale,
+                                                  btBvhTriangleMeshShape* triangles) {
     const Vec3 s = glm::abs(scale);
     switch (shape.type) {
         case ShapeType::Box: {
@@ -44,18 +40,19 @@ std::unique_ptr<btCollisionShape> BuildOwnedShape(const ColliderShape& shape, Ve
             return std::make_unique<btCapsuleShape>(radius, cylinder);
         }
         case ShapeType::Mesh:
-            if (!shape.mesh) return nullptr;
-            return std::make_unique<btScaledBvhTriangleMeshShape>(&shape.mesh->bulletShape(), ToBullet(scale));
+            if (!triangles) return nullptr;
+            return std::make_unique<btScaledBvhTriangleMeshShape>(triangles, ToBullet(scale));
     }
     return nullptr;
 }
 
 }  // namespace
 
-btCollisionShape* BuildBulletShape(const ColliderShape& shape, Vec3 scale, std::unique_ptr<btCollisionShape>& owned) {
+btCollisionShape* BuildBulletShape(const ColliderShape& shape, Vec3 scale, btBvhTriangleMeshShape* triangles,
+                                   std::unique_ptr<btCollisionShape>& owned) {
     owned.reset();
-    if (shape.type == ShapeType::Mesh && shape.mesh && scale == Vec3(1.0f)) return &shape.mesh->bulletShape();
-    owned = BuildOwnedShape(shape, scale);
+    if (shape.type == ShapeType::Mesh && triangles && scale == Vec3(1.0f)) return triangles;
+    owned = BuildOwnedShape(shape, scale, triangles);
     return owned.get();
 }
 

@@ -5,11 +5,12 @@
 #include "platform/engine/FieldTraits.h"
 #include "platform/math/Math.h"
 
+class btBvhTriangleMeshShape;
 class btCollisionShape;
 
 namespace hw {
 
-class CollisionMesh;
+class Mesh;
 
 enum class ShapeType : std::uint8_t { Box, Sphere, Capsule, Mesh };
 
@@ -24,19 +25,20 @@ HW_ENUM_NAMES(CapsuleDirection, {"X", CapsuleDirection::X}, {"Y", CapsuleDirecti
 struct ColliderShape {
     ShapeType type = ShapeType::Box;
     Vec3 center{0.0f};
-    Vec3 size{1.0f};        // box: full size
-    float radius = 0.5f;    // sphere and capsule
-    float height = 2.0f;    // capsule: end to end, caps included
+    Vec3 size{1.0f};      // box: full size
+    float radius = 0.5f;  // sphere and capsule
+    float height = 2.0f;  // capsule: end to end, caps included
     CapsuleDirection direction = CapsuleDirection::Y;
-    const CollisionMesh* mesh = nullptr;
+    const Mesh* mesh = nullptr;
 
     bool operator==(const ColliderShape& other) const = default;
 };
 
 /// The Bullet shape for `shape` under the world scale `scale` (negative scales count by magnitude; a
 /// sphere takes the largest axis, a capsule's radius the largest of its two cross axes). A new shape
-/// goes to `owned`; a mesh at unit scale uses the mesh's own shared shape. Null for a mesh shape
-/// without a mesh.
-btCollisionShape* BuildBulletShape(const ColliderShape& shape, Vec3 scale, std::unique_ptr<btCollisionShape>& owned);
+/// goes to `owned`; a mesh shape uses `triangles` (the mesh's shared shape), as it is at unit scale and
+/// wrapped in a scaled shape otherwise. Null for a mesh shape without triangles.
+btCollisionShape* BuildBulletShape(const ColliderShape& shape, Vec3 scale, btBvhTriangleMeshShape* triangles,
+                                   std::unique_ptr<btCollisionShape>& owned);
 
 }  // namespace hw

@@ -39,7 +39,8 @@ void ContactTracker::Collect(btDispatcher& dispatcher) {
         const btManifoldPoint& first = manifold->getContactPoint(0);
         Collider* c0 = PhysicsWorld::ColliderOf(*manifold->getBody0(), first.m_index0);
         Collider* c1 = PhysicsWorld::ColliderOf(*manifold->getBody1(), first.m_index1);
-        if (!c0 || !c1 || c0 == c1) continue;
+        // A collider destroyed during this frame's steps starts nothing new; its overlaps end now.
+        if (!c0 || !c1 || c0 == c1 || c0->destroyed() || c1->destroyed()) continue;
         if (!Layers::Collide(c0->sceneObject().layer(), c1->sceneObject().layer())) continue;
         const bool swap = c1->m_Serial < c0->m_Serial;
         Pair pair;
@@ -56,8 +57,9 @@ void ContactTracker::Collect(btDispatcher& dispatcher) {
             if (pair.count == Collision::kMaxContacts) continue;
             // Bullet's normal points from body 1 towards body 0.
             const Vec3 normal = FromBullet(point.m_normalWorldOnB);
-            pair.points[pair.count++] = {FromBullet((point.getPositionWorldOnA() + point.getPositionWorldOnB()) * 0.5f),
-                                         swap ? -normal : normal, point.getDistance()};
+            pair.points[pair.count++] = {
+                FromBullet((point.getPositionWorldOnA() + point.getPositionWorldOnB()) * 0.5f),
+                swap ? -normal : normal, point.getDistance()};
         }
         m_Found.push_back(pair);
     }
@@ -65,7 +67,8 @@ void ContactTracker::Collect(btDispatcher& dispatcher) {
     // Several manifolds of one collider pair (a shape against a mesh's triangles) merge into one.
     std::size_t kept = 0;
     for (std::size_t i = 0; i < m_Found.size(); ++i) {
-        if (kept > 0 && m_Found[kept - 1].keyA == m_Found[i].keyA && m_Found[kept - 1].keyB == m_Found[i].keyB) {
+        if (kept > 0 && m_Found[kept - 1].keyA == m_Found[i].keyA &&
+            m_Found[kept - 1].keyB == m_Found[i].keyB) {
             Pair& into = m_Found[kept - 1];
             into.separation = std::min(into.separation, m_Found[i].separation);
             for (std::uint8_t k = 0; k < m_Found[i].count && into.count < Collision::kMaxContacts; ++k)
@@ -94,7 +97,9 @@ void ContactTracker::Collect(btDispatcher& dispatcher) {
         if (known && !sameKind && m_Pairs[i].kind == Kind::Trigger) Queue(EventType::TriggerExit, m_Pairs[i]);
         if (touching(found, sameKind)) {
             m_Next.push_back(found);
-            if (!sameKind) Queue(found.kind == Kind::Trigger ? EventType::TriggerEnter : EventType::CollisionEnter, found);
+            if (!sameKind)
+                Queue(found.kind == Kind::Trigger ? EventType::TriggerEnter : EventType::CollisionEnter,
+                      found);
         } else if (sameKind && found.kind == Kind::Trigger) {
             Queue(EventType::TriggerExit, m_Pairs[i]);
         }
@@ -151,10 +156,12 @@ void ContactTracker::DeliverTo(Collider& self, Collider& other, const Event& eve
     }
     SceneObject& own = self.sceneObject();
     DeliverToObject(own, other, event, recordPointer);
-    if (selfBody && &selfBody->sceneObject() != &own) DeliverToObject(selfBody->sceneObject(), other, event, recordPointer);
+    if (selfBody && &selfBody->sceneObject() != &own)
+        DeliverToObject(selfBody->sceneObject(), other, event, recordPointer);
 }
 
-void ContactTracker::DeliverToObject(SceneObject& object, Collider& other, const Event& event, const Collision* record) {
+void ContactTracker::DeliverToObject(SceneObject& object, Collider& other, const Event& event,
+                                     const Collision* record) {
     if (object.destroyed() || !object.activeInHierarchy()) return;
     const std::vector<Component*>& components = object.components();
     // Hooks may add components; those added during delivery are included.
@@ -162,9 +169,15 @@ void ContactTracker::DeliverToObject(SceneObject& object, Collider& other, const
         Component* c = components[i];
         if (c->destroyed()) continue;
         switch (event.type) {
-            case EventType::TriggerEnter: Engine::Guard(c, "OnTriggerEnter", [&] { c->OnTriggerEnter(other); }); break;
-            case EventType::TriggerExit: Engine::Guard(c, "OnTriggerExit", [&] { c->OnTriggerExit(other); }); break;
-            case EventType::CollisionEnter: Engine::Guard(c, "OnCollision", [&] { c->OnCollision(*record); }); break;
+            case EventType::TriggerEnter:
+                Engine::Guard(c, "OnTriggerEnter", [&] { c->OnTriggerEnter(other); });
+                break;
+            case EventType::TriggerExit:
+                Engine::Guard(c, "OnTriggerExit", [&] { c->OnTriggerExit(other); });
+                break;
+            case EventType::CollisionEnter:
+                Engine::Guard(c, "OnCollision", [&] { c->OnCollision(*record); });
+                break;
         }
     }
 }

@@ -59,7 +59,8 @@ private:
     }
     void Queue(EventType type, const Pair& pair);
     void DeliverTo(Collider& self, Collider& other, const Event& event, bool selfIsA);
-    static void DeliverToObject(SceneObject& object, Collider& other, const Event& event, const Collision* record);
+    static void DeliverToObject(SceneObject& object, Collider& other, const Event& event,
+                                const Collision* record);
 
     PhysicsWorld& m_World;
     std::vector<Pair> m_Pairs;    // touching after the last step, sorted

@@ -1,5 +1,7 @@
 #include "platform/physics/MeshCollider.h"
 
+#include "platform/physics/PhysicsWorld.h"
+
 namespace hw {
 
 ColliderShape MeshCollider::shape() const {
@@ -9,11 +11,13 @@ ColliderShape MeshCollider::shape() const {
     return s;
 }
 
-void MeshCollider::SetMesh(std::shared_ptr<CollisionMesh> value) {
+void MeshCollider::SetMesh(std::shared_ptr<Mesh> value) {
     mesh = std::move(value);
-    ShapeChanged();
+    if (inWorld()) PhysicsWorld::Current().RefreshCollider(*this);
 }
 
-void MeshCollider::Describe(TypeBuilder<MeshCollider>& type) { type.Field("mesh", &MeshCollider::mesh); }
+void MeshCollider::Describe(TypeBuilder<MeshCollider>& type) {
+    type.Field("mesh", &MeshCollider::mesh);
+}
 
 }  // namespace hw

@@ -11,8 +11,8 @@ constexpr std::size_t kFirstGuess = 16;
 
 }  // namespace
 
-bool Physics::Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance, std::uint32_t layerMask,
-                      TriggerInteraction triggers) {
+bool Physics::Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance,
+                      std::uint32_t layerMask, TriggerInteraction triggers) {
     return PhysicsWorld::Current().Raycast(origin, direction, hit, maxDistance, layerMask, triggers);
 }
 
@@ -27,8 +27,8 @@ int Physics::RaycastAll(Vec3 origin, Vec3 direction, std::span<RaycastHit> hits,
     return PhysicsWorld::Current().RaycastAll(origin, direction, hits, maxDistance, layerMask, triggers);
 }
 
-std::vector<RaycastHit> Physics::RaycastAll(Vec3 origin, Vec3 direction, float maxDistance, std::uint32_t layerMask,
-                                            TriggerInteraction triggers) {
+std::vector<RaycastHit> Physics::RaycastAll(Vec3 origin, Vec3 direction, float maxDistance,
+                                            std::uint32_t layerMask, TriggerInteraction triggers) {
     std::vector<RaycastHit> hits(kFirstGuess);
     while (true) {
         const int count = RaycastAll(origin, direction, hits, maxDistance, layerMask, triggers);
@@ -40,15 +40,17 @@ std::vector<RaycastHit> Physics::RaycastAll(Vec3 origin, Vec3 direction, float m
     }
 }
 
-int Physics::SphereCastAll(Vec3 origin, float radius, Vec3 direction, std::span<RaycastHit> hits, float maxDistance,
-                           std::uint32_t layerMask, TriggerInteraction triggers) {
-    return PhysicsWorld::Current().SphereCastAll(origin, radius, direction, hits, maxDistance, layerMask, triggers);
+int Physics::SphereCastAll(Vec3 origin, float radius, Vec3 direction, std::span<RaycastHit> hits,
+                           float maxDistance, std::uint32_t layerMask, TriggerInteraction triggers) {
+    return PhysicsWorld::Current().SphereCastAll(origin, radius, direction, hits, maxDistance, layerMask,
+                                                 triggers);
 }
 
 bool Physics::SphereCast(Vec3 origin, float radius, Vec3 direction, RaycastHit& hit, float maxDistance,
                          std::uint32_t layerMask, TriggerInteraction triggers) {
     RaycastHit nearest[1];
-    if (SphereCastAll(origin, radius, direction, nearest, maxDistance, layerMask, triggers) == 0) return false;
+    if (SphereCastAll(origin, radius, direction, nearest, maxDistance, layerMask, triggers) == 0)
+        return false;
     hit = nearest[0];
     return true;
 }
@@ -76,10 +78,20 @@ int Physics::OverlapBox(Vec3 center, Vec3 halfExtents, Quat orientation, std::sp
     return PhysicsWorld::Current().OverlapBox(center, halfExtents, orientation, results, layerMask, triggers);
 }
 
-Vec3 Physics::gravity() { return PhysicsWorld::Current().gravity(); }
-void Physics::SetGravity(Vec3 gravity) { PhysicsWorld::Current().SetGravity(gravity); }
-bool Physics::queriesHitTriggers() { return PhysicsWorld::Current().queriesHitTriggers; }
-void Physics::SetQueriesHitTriggers(bool value) { PhysicsWorld::Current().queriesHitTriggers = value; }
-void Physics::SyncTransforms() { PhysicsWorld::Current().SyncTransforms(); }
+Vec3 Physics::gravity() {
+    return PhysicsWorld::Current().gravity();
+}
+void Physics::SetGravity(Vec3 gravity) {
+    PhysicsWorld::Current().SetGravity(gravity);
+}
+bool Physics::queriesHitTriggers() {
+    return PhysicsWorld::Current().queriesHitTriggers;
+}
+void Physics::SetQueriesHitTriggers(bool value) {
+    PhysicsWorld::Current().queriesHitTriggers = value;
+}
+void Physics::SyncTransforms() {
+    PhysicsWorld::Current().SyncTransforms();
+}
 
 }  // namespace hw

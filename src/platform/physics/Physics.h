@@ -29,7 +29,8 @@ public:
                         std::uint32_t layerMask = Layers::kDefaultRaycastLayers,
                         TriggerInteraction triggers = TriggerInteraction::UseGlobal);
     /// Every collider along the ray, nearest first.
-    static int RaycastAll(Vec3 origin, Vec3 direction, std::span<RaycastHit> hits, float maxDistance = kInfinity,
+    static int RaycastAll(Vec3 origin, Vec3 direction, std::span<RaycastHit> hits,
+                          float maxDistance = kInfinity,
                           std::uint32_t layerMask = Layers::kDefaultRaycastLayers,
                           TriggerInteraction triggers = TriggerInteraction::UseGlobal);
     static std::vector<RaycastHit> RaycastAll(Vec3 origin, Vec3 direction, float maxDistance = kInfinity,
@@ -39,17 +40,20 @@ public:
     /// first; those it overlaps at the start come first, at distance 0 with the normal against the
     /// direction. A zero direction or distance reports only the start overlaps.
     static int SphereCastAll(Vec3 origin, float radius, Vec3 direction, std::span<RaycastHit> hits,
-                             float maxDistance = kInfinity, std::uint32_t layerMask = Layers::kDefaultRaycastLayers,
+                             float maxDistance = kInfinity,
+                             std::uint32_t layerMask = Layers::kDefaultRaycastLayers,
                              TriggerInteraction triggers = TriggerInteraction::UseGlobal);
     /// The nearest hit of SphereCastAll.
-    static bool SphereCast(Vec3 origin, float radius, Vec3 direction, RaycastHit& hit, float maxDistance = kInfinity,
+    static bool SphereCast(Vec3 origin, float radius, Vec3 direction, RaycastHit& hit,
+                           float maxDistance = kInfinity,
                            std::uint32_t layerMask = Layers::kDefaultRaycastLayers,
                            TriggerInteraction triggers = TriggerInteraction::UseGlobal);
     /// The colliders touching or inside the sphere.
     static int OverlapSphere(Vec3 center, float radius, std::span<Collider*> results,
                              std::uint32_t layerMask = Layers::kAllLayers,
                              TriggerInteraction triggers = TriggerInteraction::UseGlobal);
-    static std::vector<Collider*> OverlapSphere(Vec3 center, float radius, std::uint32_t layerMask = Layers::kAllLayers,
+    static std::vector<Collider*> OverlapSphere(Vec3 center, float radius,
+                                                std::uint32_t layerMask = Layers::kAllLayers,
                                                 TriggerInteraction triggers = TriggerInteraction::UseGlobal);
     /// The colliders touching or inside the box of half size `halfExtents` turned by `orientation`.
     static int OverlapBox(Vec3 center, Vec3 halfExtents, Quat orientation, std::span<Collider*> results,

@@ -2,13 +2,14 @@
 // colliders count, and Bullet's single-object routines (or the exact tests of ShapeOverlap) test them.
 // Every buffer belongs to the caller; nothing here allocates.
 
-#include <btBulletDynamicsCommon.h>
 #include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+#include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
 #include <cmath>
 
+#include "platform/engine/Log.h"
 #include "platform/physics/BulletMath.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -43,7 +44,8 @@ Collider* PhysicsWorld::ColliderOf(const btCollisionObject& object, int childInd
 namespace {
 
 bool IsMesh(const btCollisionShape& shape) {
-    return shape.getShapeType() == SCALED_TRIANGLE_MESH_SHAPE_PROXYTYPE || shape.getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE;
+    return shape.getShapeType() == SCALED_TRIANGLE_MESH_SHAPE_PROXYTYPE ||
+           shape.getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE;
 }
 
 bool IsTriggerObject(const btCollisionObject& object) {
@@ -60,7 +62,8 @@ public:
         const btScalar length = direction.length();
         if (length > 0) direction /= length;
         for (int i = 0; i < 3; ++i) {
-            m_rayDirectionInverse[i] = direction[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / direction[i];
+            m_rayDirectionInverse[i] =
+                direction[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / direction[i];
             m_signs[i] = m_rayDirectionInverse[i] < 0;
         }
         m_lambda_max = length;
@@ -92,7 +95,8 @@ class HitSink {
 public:
     virtual ~HitSink() = default;
     Collider* current = nullptr;
-    virtual btScalar Report(btScalar fraction, const btVector3& point, const btVector3& normal, int triangle) = 0;
+    virtual btScalar Report(btScalar fraction, const btVector3& point, const btVector3& normal,
+                            int triangle) = 0;
     btScalar limit = 1;
 };
 
@@ -165,7 +169,8 @@ public:
     btVector3 from, to;
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool) override {
         // Convex shapes report world-space normals.
-        m_closestHitFraction = m_Sink.Report(r.m_hitFraction, from.lerp(to, r.m_hitFraction), r.m_hitNormalLocal, -1);
+        m_closestHitFraction =
+            m_Sink.Report(r.m_hitFraction, from.lerp(to, r.m_hitFraction), r.m_hitNormalLocal, -1);
         return m_closestHitFraction;
     }
 
@@ -209,7 +214,8 @@ void RayTestPart(const btTransform& from, const btTransform& to, const btCollisi
             const auto& scaled = static_cast<const btScaledBvhTriangleMeshShape&>(shape);
             mesh = scaled.getChildShape();
             scale = scaled.getLocalScaling();
-            if (std::abs(scale.x()) < 1e-6f || std::abs(scale.y()) < 1e-6f || std::abs(scale.z()) < 1e-6f) return;
+            if (std::abs(scale.x()) < 1e-6f || std::abs(scale.y()) < 1e-6f || std::abs(scale.z()) < 1e-6f)
+                return;
         } else {
             mesh = static_cast<const btBvhTriangleMeshShape*>(&shape);
         }
@@ -224,7 +230,8 @@ void RayTestPart(const btTransform& from, const btTransform& to, const btCollisi
     callback.from = from.getOrigin();
     callback.to = to.getOrigin();
     callback.m_closestHitFraction = sink.limit;
-    btCollisionWorld::rayTestSingle(from, to, const_cast<btCollisionObject*>(&object), &shape, placement, callback);
+    btCollisionWorld::rayTestSingle(from, to, const_cast<btCollisionObject*>(&object), &shape, placement,
+                                    callback);
 }
 
 /// Bullet's sweep results handed to a sink.
@@ -247,8 +254,8 @@ void SweepPart(const btConvexShape& cast, const btTransform& from, const btTrans
                HitSink& sink) {
     SweepToSink callback(sink);
     callback.m_closestHitFraction = sink.limit;
-    btCollisionWorld::objectQuerySingle(&cast, from, to, const_cast<btCollisionObject*>(&object), &shape, placement,
-                                        callback, 0);
+    btCollisionWorld::objectQuerySingle(&cast, from, to, const_cast<btCollisionObject*>(&object), &shape,
+                                        placement, callback, 0);
 }
 
 btTransform At(const btVector3& origin) {
@@ -259,6 +266,17 @@ btTransform At(const btVector3& origin) {
 }
 
 }  // namespace
+
+bool PhysicsWorld::Finite(const char* query, Vec3 a, Vec3 b) {
+    // One sum is NaN or infinite as soon as any part is.
+    if (std::isfinite(a.x + a.y + a.z + b.x + b.y + b.z)) return true;
+    if (!m_WarnedNonFinite) {
+        m_WarnedNonFinite = true;
+        Log::Warning(std::string("Physics.") + query +
+                     ": a position, direction or size is not finite; nothing is found");
+    }
+    return false;
+}
 
 float PhysicsWorld::Reach(Vec3 origin, float maxDistance) const {
     if (!(maxDistance > 0)) return 0;
@@ -281,8 +299,8 @@ float PhysicsWorld::Reach(Vec3 origin, float maxDistance) const {
     return std::min(maxDistance, Magnitude(far) + 1.0f);
 }
 
-bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance, std::uint32_t layerMask,
-                           TriggerInteraction triggers) {
+bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance,
+                           std::uint32_t layerMask, TriggerInteraction triggers) {
     QueryFilter filter;
     filter.layerMask = layerMask;
     filter.hitTriggers = HitsTriggers(triggers);
@@ -291,6 +309,7 @@ bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float m
 
 bool PhysicsWorld::RaycastWith(Vec3 origin, Vec3 direction, float maxDistance, const QueryFilter& filter,
                                RaycastHit& hit) {
+    if (!Finite("Raycast", origin, direction)) return false;
     SyncTransforms();
     const Vec3 dir = Normalized(direction);
     const float length = dir == Vec3(0.0f) ? 0.0f : Reach(origin, maxDistance);
@@ -300,11 +319,12 @@ bool PhysicsWorld::RaycastWith(Vec3 origin, Vec3 direction, float maxDistance, c
     NearestHit sink;
     auto visit = [&](const btCollisionObject& object) {
         if (!filter.hitTriggers && IsTriggerObject(object)) return;
-        ForEachCollider(object, [&](Collider& c, const btCollisionShape& shape, const btTransform& placement) {
-            if (!filter.Accepts(c)) return;
-            sink.current = &c;
-            RayTestPart(fromT, toT, object, shape, placement, sink);
-        });
+        ForEachCollider(object,
+                        [&](Collider& c, const btCollisionShape& shape, const btTransform& placement) {
+                            if (!filter.Accepts(c)) return;
+                            sink.current = &c;
+                            RayTestPart(fromT, toT, object, shape, placement, sink);
+                        });
     };
     RayWalk walk(from, to, visit);
     m_Broadphase->rayTest(from, to, walk);
@@ -316,6 +336,7 @@ bool PhysicsWorld::RaycastWith(Vec3 origin, Vec3 direction, float maxDistance, c
 
 int PhysicsWorld::RaycastAll(Vec3 origin, Vec3 direction, std::span<RaycastHit> hits, float maxDistance,
                              std::uint32_t layerMask, TriggerInteraction triggers) {
+    if (!Finite("RaycastAll", origin, direction)) return 0;
     SyncTransforms();
     const Vec3 dir = Normalized(direction);
     const float length = dir == Vec3(0.0f) ? 0.0f : Reach(origin, maxDistance);
@@ -328,11 +349,12 @@ int PhysicsWorld::RaycastAll(Vec3 origin, Vec3 direction, std::span<RaycastHit> 
     HitList sink(hits, length);
     auto visit = [&](const btCollisionObject& object) {
         if (!filter.hitTriggers && IsTriggerObject(object)) return;
-        ForEachCollider(object, [&](Collider& c, const btCollisionShape& shape, const btTransform& placement) {
-            if (!filter.Accepts(c)) return;
-            sink.current = &c;
-            RayTestPart(fromT, toT, object, shape, placement, sink);
-        });
+        ForEachCollider(object,
+                        [&](Collider& c, const btCollisionShape& shape, const btTransform& placement) {
+                            if (!filter.Accepts(c)) return;
+                            sink.current = &c;
+                            RayTestPart(fromT, toT, object, shape, placement, sink);
+                        });
     };
     RayWalk walk(from, to, visit);
     m_Broadphase->rayTest(from, to, walk);
@@ -342,11 +364,13 @@ int PhysicsWorld::RaycastAll(Vec3 origin, Vec3 direction, std::span<RaycastHit> 
 
 int PhysicsWorld::SphereCastAll(Vec3 origin, float radius, Vec3 direction, std::span<RaycastHit> hits,
                                 float maxDistance, std::uint32_t layerMask, TriggerInteraction triggers) {
+    if (!Finite("SphereCastAll", origin, direction + Vec3(radius))) return 0;
     SyncTransforms();
     if (hits.empty() || !(radius > 0)) return 0;
     const Vec3 dir = Normalized(direction);
     // Without a direction (or a distance) the sweep reports only what the sphere overlaps where it is.
-    const float length = dir == Vec3(0.0f) || !(maxDistance > 0) ? 0.0f : std::max(Reach(origin, maxDistance), 0.0f);
+    const float length =
+        dir == Vec3(0.0f) || !(maxDistance > 0) ? 0.0f : std::max(Reach(origin, maxDistance), 0.0f);
     QueryFilter filter;
     filter.layerMask = layerMask;
     filter.hitTriggers = HitsTriggers(triggers);
@@ -357,25 +381,33 @@ int PhysicsWorld::SphereCastAll(Vec3 origin, float radius, Vec3 direction, std::
     HitList sink(hits, length);
     auto visit = [&](const btCollisionObject& object) {
         if (!filter.hitTriggers && IsTriggerObject(object)) return;
-        ForEachCollider(object, [&](Collider& c, const btCollisionShape& shape, const btTransform& placement) {
-            if (!filter.Accepts(c)) return;
-            sink.current = &c;
-            Vec3 nearest;
-            if (SphereOverlapsShape(origin, radius, shape, placement, &nearest)) {
-                sink.Add(0.0f, nearest, startNormal, -1);
-                return;
-            }
-            if (length > 0) SweepPart(sphere, fromT, toT, object, shape, placement, sink);
-        });
+        ForEachCollider(object,
+                        [&](Collider& c, const btCollisionShape& shape, const btTransform& placement) {
+                            if (!filter.Accepts(c)) return;
+                            sink.current = &c;
+                            Vec3 nearest;
+                            if (SphereOverlapsShape(origin, radius, shape, placement, &nearest)) {
+                                sink.Add(0.0f, nearest, startNormal, -1);
+                                return;
+                            }
+                            if (length > 0) SweepPart(sphere, fromT, toT, object, shape, placement, sink);
+                        });
     };
-    RayWalk walk(from, to, visit);
-    m_Broadphase->rayTest(from, to, walk, btVector3(-radius, -radius, -radius), btVector3(radius, radius, radius));
+    const btVector3 reach(radius, radius, radius);
+    if (length > 0) {
+        RayWalk walk(from, to, visit);
+        m_Broadphase->rayTest(from, to, walk, -reach, reach);
+    } else {
+        BoxWalk walk(visit);
+        m_Broadphase->aabbTest(from - reach, from + reach, walk);
+    }
     sink.Sort();
     return sink.count;
 }
 
-int PhysicsWorld::OverlapSphere(Vec3 center, float radius, std::span<Collider*> results, std::uint32_t layerMask,
-                                TriggerInteraction triggers) {
+int PhysicsWorld::OverlapSphere(Vec3 center, float radius, std::span<Collider*> results,
+                                std::uint32_t layerMask, TriggerInteraction triggers) {
+    if (!Finite("OverlapSphere", center, Vec3(radius))) return 0;
     SyncTransforms();
     if (results.empty() || !(radius >= 0)) return 0;
     QueryFilter filter;
@@ -385,10 +417,12 @@ int PhysicsWorld::OverlapSphere(Vec3 center, float radius, std::span<Collider*> 
     const int capacity = static_cast<int>(results.size());
     auto visit = [&](const btCollisionObject& object) {
         if (count == capacity || (!filter.hitTriggers && IsTriggerObject(object))) return;
-        ForEachCollider(object, [&](Collider& c, const btCollisionShape& shape, const btTransform& placement) {
-            if (count < capacity && filter.Accepts(c) && SphereOverlapsShape(center, radius, shape, placement))
-                results[static_cast<std::size_t>(count++)] = &c;
-        });
+        ForEachCollider(object,
+                        [&](Collider& c, const btCollisionShape& shape, const btTransform& placement) {
+                            if (count < capacity && filter.Accepts(c) &&
+                                SphereOverlapsShape(center, radius, shape, placement))
+                                results[static_cast<std::size_t>(count++)] = &c;
+                        });
     };
     BoxWalk walk(visit);
     m_Broadphase->aabbTest(ToBullet(center - Vec3(radius)), ToBullet(center + Vec3(radius)), walk);
@@ -397,6 +431,9 @@ int PhysicsWorld::OverlapSphere(Vec3 center, float radius, std::span<Collider*> 
 
 int PhysicsWorld::OverlapBox(Vec3 center, Vec3 halfExtents, Quat orientation, std::span<Collider*> results,
                              std::uint32_t layerMask, TriggerInteraction triggers) {
+    if (!Finite("OverlapBox", center,
+                halfExtents + Vec3(orientation.x + orientation.y + orientation.z + orientation.w)))
+        return 0;
     SyncTransforms();
     if (results.empty()) return 0;
     const Vec3 half = glm::abs(halfExtents);
@@ -408,10 +445,12 @@ int PhysicsWorld::OverlapBox(Vec3 center, Vec3 halfExtents, Quat orientation, st
     const int capacity = static_cast<int>(results.size());
     auto visit = [&](const btCollisionObject& object) {
         if (count == capacity || (!filter.hitTriggers && IsTriggerObject(object))) return;
-        ForEachCollider(object, [&](Collider& c, const btCollisionShape& shape, const btTransform& placement) {
-            if (count < capacity && filter.Accepts(c) && BoxOverlapsShape(center, half, rotation, shape, placement))
-                results[static_cast<std::size_t>(count++)] = &c;
-        });
+        ForEachCollider(object,
+                        [&](Collider& c, const btCollisionShape& shape, const btTransform& placement) {
+                            if (count < capacity && filter.Accepts(c) &&
+                                BoxOverlapsShape(center, half, rotation, shape, placement))
+                                results[static_cast<std::size_t>(count++)] = &c;
+                        });
     };
     Vec3 reach(0.0f);
     reach += glm::abs(Rotate(rotation, Vec3Right())) * half.x;
@@ -424,6 +463,7 @@ int PhysicsWorld::OverlapBox(Vec3 center, Vec3 halfExtents, Quat orientation, st
 
 bool PhysicsWorld::SweepShape(const btConvexShape& shape, const btTransform& from, Vec3 motion,
                               const QueryFilter& filter, RaycastHit& hit) {
+    if (!Finite("SweepShape", FromBullet(from.getOrigin()), motion)) return false;
     SyncTransforms();
     const float length = Magnitude(motion);
     if (!(length > 0)) return false;
@@ -434,11 +474,12 @@ bool PhysicsWorld::SweepShape(const btConvexShape& shape, const btTransform& fro
     NearestHit sink;
     auto visit = [&](const btCollisionObject& object) {
         if (!filter.hitTriggers && IsTriggerObject(object)) return;
-        ForEachCollider(object, [&](Collider& c, const btCollisionShape& target, const btTransform& placement) {
-            if (!filter.Accepts(c)) return;
-            sink.current = &c;
-            SweepPart(shape, from, to, object, target, placement, sink);
-        });
+        ForEachCollider(object,
+                        [&](Collider& c, const btCollisionShape& target, const btTransform& placement) {
+                            if (!filter.Accepts(c)) return;
+                            sink.current = &c;
+                            SweepPart(shape, from, to, object, target, placement, sink);
+                        });
     };
     RayWalk walk(from.getOrigin(), to.getOrigin(), visit);
     m_Broadphase->rayTest(from.getOrigin(), to.getOrigin(), walk, lo, hi);

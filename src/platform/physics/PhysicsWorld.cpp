@@ -7,8 +7,10 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Layers.h"
+#include "platform/engine/Log.h"
 #include "platform/physics/BulletMath.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/MeshCollider.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/scene/ProjectSettings.h"
 
@@ -33,7 +35,9 @@ bool PairWanted(const PhysicsProxy& a, const PhysicsProxy& b) {
     return a.kind == ProxyKind::Dynamic || b.kind == ProxyKind::Dynamic;
 }
 
-int LayerGroup(int layer) { return static_cast<int>(1u << static_cast<unsigned>(layer)); }
+int LayerGroup(int layer) {
+    return static_cast<int>(1u << static_cast<unsigned>(layer));
+}
 
 }  // namespace
 
@@ -61,8 +65,8 @@ PhysicsWorld::PhysicsWorld(Engine& engine) : m_Engine(engine), m_Contacts(*this)
     m_Dispatcher = std::make_unique<btCollisionDispatcher>(m_Configuration.get());
     m_Broadphase = std::make_unique<btDbvtBroadphase>();
     m_Solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-    m_World = std::make_unique<btDiscreteDynamicsWorld>(m_Dispatcher.get(), m_Broadphase.get(), m_Solver.get(),
-                                                        m_Configuration.get());
+    m_World = std::make_unique<btDiscreteDynamicsWorld>(m_Dispatcher.get(), m_Broadphase.get(),
+                                                        m_Solver.get(), m_Configuration.get());
     m_Filter = std::make_unique<Filter>();
     m_World->getPairCache()->setOverlapFilterCallback(m_Filter.get());
     // Objects that do not move are not re-bounded every step: the world updates their bounds itself
@@ -81,7 +85,9 @@ PhysicsWorld::~PhysicsWorld() {
     while (!m_Colliders.empty()) RemoveCollider(*m_Colliders.back());
 }
 
-PhysicsWorld& PhysicsWorld::Current() { return Engine::Current().GetSystem<PhysicsWorld>(); }
+PhysicsWorld& PhysicsWorld::Current() {
+    return Engine::Current().GetSystem<PhysicsWorld>();
+}
 
 void PhysicsWorld::SetGravity(Vec3 gravity) {
     m_Gravity = gravity;
@@ -89,7 +95,8 @@ void PhysicsWorld::SetGravity(Vec3 gravity) {
 }
 
 bool PhysicsWorld::HitsTriggers(TriggerInteraction triggers) const {
-    return triggers == TriggerInteraction::Collide || (triggers == TriggerInteraction::UseGlobal && queriesHitTriggers);
+    return triggers == TriggerInteraction::Collide ||
+           (triggers == TriggerInteraction::UseGlobal && queriesHitTriggers);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -108,8 +115,10 @@ void PhysicsWorld::AddCollider(Collider& collider) {
 
 void PhysicsWorld::RemoveCollider(Collider& collider) {
     if (collider.m_World != this) return;
-    Unhome(collider);
+    // The exits are queued while the collider still knows its body (whose object hears them too), and
+    // delivered once it is out of the world, so hooks that query no longer see it.
     m_Contacts.ColliderLeft(collider);
+    Unhome(collider);
     Collider* last = m_Colliders.back();
     m_Colliders[collider.m_WorldIndex] = last;
     last->m_WorldIndex = collider.m_WorldIndex;
@@ -134,11 +143,8 @@ RigidBody* PhysicsWorld::FindBodyFor(const Collider& collider) const {
 void PhysicsWorld::Home(Collider& collider) {
     RigidBody* body = FindBodyFor(collider);
     collider.m_Body = body;
-    collider.m_BuiltShape = collider.shape();
-    collider.m_BuiltScale = collider.transform().lossyScale();
-    collider.m_BuiltTrigger = collider.isTrigger;
-    collider.m_Shape = BuildBulletShape(collider.m_BuiltShape, collider.m_BuiltScale, collider.m_OwnedShape);
-    if (!collider.m_Shape) return;  // nothing to collide with yet (a mesh collider without a mesh)
+    BuildShape(collider);
+    if (!collider.m_Shape) return;  // nothing to collide with (a mesh collider without a usable mesh)
     if (body && collider.JoinsBodyShape()) {
         collider.m_Part = static_cast<int>(body->m_Parts.size());
         body->m_Parts.push_back({&collider, body->PartPlacement(collider)});
@@ -165,8 +171,33 @@ void PhysicsWorld::Unhome(Collider& collider) {
         riders.erase(std::remove(riders.begin(), riders.end(), &collider), riders.end());
     }
     collider.m_Body = nullptr;
+    DropShape(collider);
+}
+
+void PhysicsWorld::BuildShape(Collider& collider) {
+    collider.m_BuiltShape = collider.shape();
+    collider.m_BuiltScale = collider.transform().lossyScale();
+    collider.m_BuiltTrigger = collider.isTrigger;
+    btBvhTriangleMeshShape* triangles = nullptr;
+    if (auto* meshCollider = dynamic_cast<MeshCollider*>(&collider); meshCollider && meshCollider->mesh) {
+        std::string problem;
+        triangles = m_Meshes.Acquire(meshCollider->mesh, problem);
+        if (triangles)
+            collider.m_MeshInUse = meshCollider->mesh.get();
+        else
+            Log::Warning("MeshCollider on " + collider.sceneObject().path() + ": mesh \"" +
+                         meshCollider->mesh->name + "\" cannot collide: " + problem);
+    }
+    collider.m_Shape =
+        BuildBulletShape(collider.m_BuiltShape, collider.m_BuiltScale, triangles, collider.m_OwnedShape);
+}
+
+void PhysicsWorld::DropShape(Collider& collider) {
+    // The scaled wrapper goes before the cached triangles it points at.
     collider.m_Shape = nullptr;
     collider.m_OwnedShape.reset();
+    if (collider.m_MeshInUse) m_Meshes.Release(collider.m_MeshInUse);
+    collider.m_MeshInUse = nullptr;
 }
 
 void PhysicsWorld::CreateOwnObject(Collider& collider, RigidBody* body) {
@@ -175,7 +206,8 @@ void PhysicsWorld::CreateOwnObject(Collider& collider, RigidBody* body) {
     PhysicsProxy& proxy = collider.m_Proxy;
     proxy.collider = &collider;
     proxy.body = body;
-    proxy.kind = collider.m_UprightOwnObject ? ProxyKind::Capsule : (body ? ProxyKind::Kinematic : ProxyKind::Static);
+    proxy.kind =
+        collider.m_UprightOwnObject ? ProxyKind::Capsule : (body ? ProxyKind::Kinematic : ProxyKind::Static);
     proxy.trigger = collider.m_BuiltTrigger;
     proxy.detectCollisions = body ? body->m_Applied.detectCollisions : true;
     proxy.layer = collider.m_SeenLayer;
@@ -223,12 +255,16 @@ void PhysicsWorld::AddBody(RigidBody& body) {
     body.m_Applied = body.CurrentSettings();
     body.m_SeenChange = body.transform().changeCount();
     body.m_SeenLayer = body.sceneObject().layer();
-    body.m_Proxy = {nullptr, &body, body.isKinematic ? ProxyKind::Kinematic : ProxyKind::Dynamic, false,
-                    body.m_Applied.detectCollisions, body.m_SeenLayer};
+    body.m_Proxy = {nullptr,
+                    &body,
+                    body.isKinematic ? ProxyKind::Kinematic : ProxyKind::Dynamic,
+                    false,
+                    body.m_Applied.detectCollisions,
+                    body.m_SeenLayer};
     // Registered colliders below that now belong to this body move over to it.
-    std::vector<Collider*> below;
-    body.sceneObject().GetComponentsInChildren<Collider>(below);
-    for (Collider* c : below)
+    m_Scratch.clear();
+    body.sceneObject().GetComponentsInChildren<Collider>(m_Scratch);
+    for (Collider* c : m_Scratch)
         if (c->m_World == this && c->m_Body != &body && FindBodyFor(*c) == &body) {
             Unhome(*c);
             Home(*c);
@@ -242,7 +278,8 @@ void PhysicsWorld::RemoveBody(RigidBody& body) {
         m_World->removeRigidBody(body.m_Body.get());
         body.m_InBulletWorld = false;
     }
-    std::vector<Collider*> released;
+    std::vector<Collider*>& released = m_Scratch;
+    released.clear();
     for (const RigidBody::Part& part : body.m_Parts) released.push_back(part.collider);
     for (Collider* rider : body.m_Riders) released.push_back(rider);
     body.m_Parts.clear();
@@ -251,8 +288,7 @@ void PhysicsWorld::RemoveBody(RigidBody& body) {
         c->m_Part = -1;
         c->m_Body = nullptr;
         if (c->m_Object) DestroyOwnObject(*c);
-        c->m_Shape = nullptr;
-        c->m_OwnedShape.reset();
+        DropShape(*c);
     }
     body.m_Body.reset();
     body.m_Compound.reset();
@@ -294,7 +330,8 @@ void PhysicsWorld::RebuildBody(RigidBody& body) {
         shape = body.m_Parts[0].collider->m_Shape;
     } else {
         compound = std::make_unique<btCompoundShape>(true, static_cast<int>(body.m_Parts.size()));
-        for (const RigidBody::Part& part : body.m_Parts) compound->addChildShape(part.local, part.collider->m_Shape);
+        for (const RigidBody::Part& part : body.m_Parts)
+            compound->addChildShape(part.local, part.collider->m_Shape);
         shape = compound.get();
     }
     const float mass = settings.isKinematic ? 0.0f : body.safeMass();
@@ -311,15 +348,17 @@ void PhysicsWorld::RebuildBody(RigidBody& body) {
     body.m_Compound = std::move(compound);
 
     btRigidBody& b = *body.m_Body;
-    int flags = b.getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
+    int flags = b.getCollisionFlags() &
+                ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
     if (settings.isKinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
     b.setCollisionFlags(flags);
     int bodyFlags = b.getFlags() & ~BT_DISABLE_WORLD_GRAVITY;
     if (!settings.useGravity) bodyFlags |= BT_DISABLE_WORLD_GRAVITY;
     b.setFlags(bodyFlags);
-    // Unity-style drag (v *= 1 - drag * dt) and Bullet damping (v *= (1 - d)^dt) agree for small steps
-    // when d = 1 - e^-drag.
-    b.setDamping(1.0f - std::exp(-std::max(settings.drag, 0.0f)), 1.0f - std::exp(-std::max(settings.angularDrag, 0.0f)));
+    // Content's linear drag (v *= 1 - drag * dt per step) and Bullet's damping (v *= (1 - d)^dt) agree
+    // for small steps when d = 1 - e^-drag.
+    b.setDamping(1.0f - std::exp(-std::max(settings.drag, 0.0f)),
+                 1.0f - std::exp(-std::max(settings.angularDrag, 0.0f)));
     b.setFriction(kFriction);
     if (settings.collisionDetectionMode != CollisionDetectionMode::Discrete) {
         btVector3 center;
@@ -372,7 +411,8 @@ void PhysicsWorld::SyncCollider(Collider& collider) {
     collider.m_SeenChange = change;
     // A reparent may have carried the collider under another body, or out from under its own.
     RigidBody* body = collider.m_Body;
-    const bool stillUnder = body ? collider.transform().IsChildOf(body->transform()) : FindBodyFor(collider) == nullptr;
+    const bool stillUnder =
+        body ? collider.transform().IsChildOf(body->transform()) : FindBodyFor(collider) == nullptr;
     if (!stillUnder || collider.ShapeOutOfDate()) {
         RefreshCollider(collider);
         return;
@@ -457,7 +497,8 @@ void PhysicsWorld::BeforeStep(RigidBody& body, float dt) {
         body.velocity += (body.m_Force / mass + body.m_Acceleration) * dt;
         Vec3 angularAcceleration = body.m_AngularAcceleration;
         if (body.m_InBulletWorld)
-            angularAcceleration += FromBullet(body.m_Body->getInvInertiaTensorWorld() * ToBullet(body.m_Torque));
+            angularAcceleration +=
+                FromBullet(body.m_Body->getInvInertiaTensorWorld() * ToBullet(body.m_Torque));
         else
             angularAcceleration += body.m_Torque / mass;
         body.angularVelocity += angularAcceleration * dt;
@@ -474,7 +515,11 @@ void PhysicsWorld::AfterStep(RigidBody& body, float dt) {
     Transform& t = body.transform();
     if (body.m_InBulletWorld) {
         const btTransform& placement = body.m_Body->getWorldTransform();
-        t.SetPositionAndRotation(FromBullet(placement.getOrigin()), FromBullet(placement.getRotation()));
+        const Vec3 position = FromBullet(placement.getOrigin());
+        const Quat rotation = FromBullet(placement.getRotation());
+        // A body at rest is not written back, so its colliders need no syncing either.
+        if (position != t.position() || rotation != t.rotation())
+            t.SetPositionAndRotation(position, rotation);
         body.velocity = FromBullet(body.m_Body->getLinearVelocity());
         body.angularVelocity = FromBullet(body.m_Body->getAngularVelocity());
     } else {

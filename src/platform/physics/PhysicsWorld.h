@@ -7,6 +7,7 @@
 #include "platform/engine/EngineSystem.h"
 #include "platform/math/Math.h"
 #include "platform/physics/ContactTracker.h"
+#include "platform/physics/MeshShapeCache.h"
 #include "platform/physics/RaycastHit.h"
 #include "platform/physics/TriggerInteraction.h"
 
@@ -69,23 +70,26 @@ public:
                  TriggerInteraction triggers);
     int RaycastAll(Vec3 origin, Vec3 direction, std::span<RaycastHit> hits, float maxDistance,
                    std::uint32_t layerMask, TriggerInteraction triggers);
-    int SphereCastAll(Vec3 origin, float radius, Vec3 direction, std::span<RaycastHit> hits, float maxDistance,
-                      std::uint32_t layerMask, TriggerInteraction triggers);
+    int SphereCastAll(Vec3 origin, float radius, Vec3 direction, std::span<RaycastHit> hits,
+                      float maxDistance, std::uint32_t layerMask, TriggerInteraction triggers);
     int OverlapSphere(Vec3 center, float radius, std::span<Collider*> results, std::uint32_t layerMask,
                       TriggerInteraction triggers);
     int OverlapBox(Vec3 center, Vec3 halfExtents, Quat orientation, std::span<Collider*> results,
                    std::uint32_t layerMask, TriggerInteraction triggers);
     /// The nearest hit along a ray among the colliders `filter` accepts.
-    bool RaycastWith(Vec3 origin, Vec3 direction, float maxDistance, const QueryFilter& filter, RaycastHit& hit);
+    bool RaycastWith(Vec3 origin, Vec3 direction, float maxDistance, const QueryFilter& filter,
+                     RaycastHit& hit);
     /// The nearest hit of `shape` moved from `from` by `motion` (start overlaps count only when the
     /// motion goes deeper, so a shape can always move out of what it overlaps).
-    bool SweepShape(const btConvexShape& shape, const btTransform& from, Vec3 motion, const QueryFilter& filter,
-                    RaycastHit& hit);
+    bool SweepShape(const btConvexShape& shape, const btTransform& from, Vec3 motion,
+                    const QueryFilter& filter, RaycastHit& hit);
 
     /// The Bullet world itself, for benchmarks and tools that compare against Bullet directly.
     btDiscreteDynamicsWorld& bulletWorld() { return *m_World; }
     std::size_t colliderCount() const { return m_Colliders.size(); }
     std::size_t bodyCount() const { return m_Bodies.size(); }
+    /// Distinct meshes that mesh colliders in the world use.
+    std::size_t meshShapeCount() const { return m_Meshes.size(); }
 
     // Registration, for the physics components.
     void AddCollider(Collider& collider);
@@ -94,9 +98,6 @@ public:
     void RefreshCollider(Collider& collider);
     void AddBody(RigidBody& body);
     void RemoveBody(RigidBody& body);
-    /// Rebuilds a registered body's shape and Bullet body (parts or settings changed).
-    void RebuildBody(RigidBody& body);
-    void RefreshBodyContacts(RigidBody& body);
 
 private:
     friend class ContactTracker;
@@ -106,12 +107,17 @@ private:
     /// or not).
     void Home(Collider& collider);
     void Unhome(Collider& collider);
+    /// Builds the collider's Bullet shape from its authored shape and world scale.
+    void BuildShape(Collider& collider);
+    void DropShape(Collider& collider);
     RigidBody* FindBodyFor(const Collider& collider) const;
     void CreateOwnObject(Collider& collider, RigidBody* body);
     void DestroyOwnObject(Collider& collider);
     void PlaceOwnObject(Collider& collider);
     /// Puts a Bullet object back into the broadphase so its pairs are filtered afresh.
     void Reinsert(btCollisionObject& object);
+    /// Rebuilds a registered body's shape and Bullet body (its parts or settings changed).
+    void RebuildBody(RigidBody& body);
 
     /// Calls `visit(Collider&, const btCollisionShape&, const btTransform& placement)` for each collider a
     /// Bullet object carries: the collider itself, or every part of a body's shape.
@@ -128,6 +134,8 @@ private:
     /// Clamps an unbounded query to the extent of the world so hits keep their precision.
     float Reach(Vec3 origin, float maxDistance) const;
     bool HitsTriggers(TriggerInteraction triggers) const;
+    /// False (with one warning per world) when a query's vectors are not finite: it then finds nothing.
+    bool Finite(const char* query, Vec3 a, Vec3 b);
 
     Engine& m_Engine;
     std::unique_ptr<btCollisionConfiguration> m_Configuration;
@@ -137,6 +145,7 @@ private:
     std::unique_ptr<btDiscreteDynamicsWorld> m_World;
     std::unique_ptr<Filter> m_Filter;
     ContactTracker m_Contacts;
+    MeshShapeCache m_Meshes;
     Vec3 m_Gravity{0.0f, -9.81f, 0.0f};
 
     std::vector<Collider*> m_Colliders;
@@ -144,6 +153,7 @@ private:
     std::vector<Collider*> m_Scratch;
     std::uint64_t m_NextSerial = 1;
     std::uint64_t m_SyncedChange = 0;  // the global transform change count last synced
+    bool m_WarnedNonFinite = false;
 };
 
 }  // namespace hw

@@ -5,7 +5,11 @@
 
 namespace hw {
 
-RigidBody* RaycastHit::rigidBody() const { return collider ? collider->attachedRigidBody() : nullptr; }
-Transform* RaycastHit::transform() const { return collider ? &collider->transform() : nullptr; }
+RigidBody* RaycastHit::rigidBody() const {
+    return collider ? collider->attachedRigidBody() : nullptr;
+}
+Transform* RaycastHit::transform() const {
+    return collider ? &collider->transform() : nullptr;
+}
 
 }  // namespace hw

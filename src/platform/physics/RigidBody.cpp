@@ -2,6 +2,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <cmath>
 #include <vector>
 
 #include "platform/engine/Engine.h"
@@ -49,7 +50,8 @@ void RigidBody::Describe(TypeBuilder<RigidBody>& type) {
 }
 
 void RigidBody::OnActivate() {
-    if (!(mass > 0)) Log::Warning("RigidBody on " + sceneObject().path() + ": mass must be positive; using 1e-07");
+    if (!(mass > 0))
+        Log::Warning("RigidBody on " + sceneObject().path() + ": mass must be positive; using 1e-07");
     PhysicsWorld::Current().AddBody(*this);
 }
 
@@ -57,9 +59,13 @@ void RigidBody::OnDeactivate() {
     if (m_World) m_World->RemoveBody(*this);
 }
 
-void RigidBody::SetDetectCollisions(bool value) { detectCollisions = value; }
+void RigidBody::SetDetectCollisions(bool value) {
+    detectCollisions = value;
+}
 
-float RigidBody::safeMass() const { return mass > kMinMass ? mass : kMinMass; }
+float RigidBody::safeMass() const {
+    return mass > kMinMass ? mass : kMinMass;
+}
 
 RigidBody::Settings RigidBody::CurrentSettings() const {
     Settings s;
@@ -73,7 +79,9 @@ RigidBody::Settings RigidBody::CurrentSettings() const {
     return s;
 }
 
-btTransform RigidBody::Placement() const { return ToBullet(transform().position(), transform().rotation()); }
+btTransform RigidBody::Placement() const {
+    return ToBullet(transform().position(), transform().rotation());
+}
 
 btTransform RigidBody::PartPlacement(const Collider& collider) const {
     // The collider's frame relative to the body's (unscaled) frame is the body's scale followed by the
@@ -85,36 +93,63 @@ btTransform RigidBody::PartPlacement(const Collider& collider) const {
     Mat4 relative = TRS(Vec3(0.0f), QuatIdentity(), transform().lossyScale());
     Quat rotation = QuatIdentity();
     for (int i = depth - 1; i >= 0; --i) {
-        relative = relative * TRS(chain[i]->localPosition(), chain[i]->localRotation(), chain[i]->localScale());
+        relative =
+            relative * TRS(chain[i]->localPosition(), chain[i]->localRotation(), chain[i]->localScale());
         rotation = rotation * chain[i]->localRotation();
     }
     return ToBullet(TransformPoint(relative, collider.shape().center), Normalize(rotation));
 }
 
+bool RigidBody::Finite(const char* operation, Vec3 v) {
+    if (std::isfinite(v.x + v.y + v.z)) return true;
+    if (!m_WarnedNonFinite) {
+        m_WarnedNonFinite = true;
+        Log::Warning("RigidBody on " + sceneObject().path() + ": " + operation +
+                     " with a value that is not finite is ignored");
+    }
+    return false;
+}
+
 void RigidBody::AddForce(Vec3 force, ForceMode mode) {
-    if (isKinematic) return;
+    if (isKinematic || !Finite("AddForce", force)) return;
     switch (mode) {
-        case ForceMode::Force: m_Force += force; break;
-        case ForceMode::Acceleration: m_Acceleration += force; break;
-        case ForceMode::Impulse: velocity += force / safeMass(); break;
-        case ForceMode::VelocityChange: velocity += force; break;
+        case ForceMode::Force:
+            m_Force += force;
+            break;
+        case ForceMode::Acceleration:
+            m_Acceleration += force;
+            break;
+        case ForceMode::Impulse:
+            velocity += force / safeMass();
+            break;
+        case ForceMode::VelocityChange:
+            velocity += force;
+            break;
     }
 }
 
-void RigidBody::AddRelativeForce(Vec3 force, ForceMode mode) { AddForce(transform().TransformDirection(force), mode); }
+void RigidBody::AddRelativeForce(Vec3 force, ForceMode mode) {
+    AddForce(transform().TransformDirection(force), mode);
+}
 
 void RigidBody::AddTorque(Vec3 torque, ForceMode mode) {
-    if (isKinematic) return;
+    if (isKinematic || !Finite("AddTorque", torque)) return;
     switch (mode) {
-        case ForceMode::Force: m_Torque += torque; break;
-        case ForceMode::Acceleration: m_AngularAcceleration += torque; break;
+        case ForceMode::Force:
+            m_Torque += torque;
+            break;
+        case ForceMode::Acceleration:
+            m_AngularAcceleration += torque;
+            break;
         case ForceMode::Impulse:
             if (m_Body && m_InBulletWorld)
                 angularVelocity += FromBullet(m_Body->getInvInertiaTensorWorld() * ToBullet(torque));
             else
                 angularVelocity += torque / safeMass();
             break;
-        case ForceMode::VelocityChange: angularVelocity += torque; break;
+        case ForceMode::VelocityChange:
+            angularVelocity += torque;
+            break;
     }
 }
 
@@ -123,17 +158,23 @@ void RigidBody::AddRelativeTorque(Vec3 torque, ForceMode mode) {
 }
 
 void RigidBody::MovePosition(Vec3 target) {
+    if (!Finite("MovePosition", target)) return;
     m_HasMoveTarget = true;
     m_MoveTarget = target;
 }
 
 void RigidBody::MoveRotation(Quat target) {
+    if (!Finite("MoveRotation", Vec3(target.x, target.y, target.z + target.w))) return;
     m_HasTurnTarget = true;
     m_TurnTarget = target;
 }
 
-Vec3 RigidBody::position() const { return transform().position(); }
-Quat RigidBody::rotation() const { return transform().rotation(); }
+Vec3 RigidBody::position() const {
+    return transform().position();
+}
+Quat RigidBody::rotation() const {
+    return transform().rotation();
+}
 
 bool RigidBody::SweepTest(Vec3 direction, RaycastHit& hit, float maxDistance, TriggerInteraction triggers) {
     if (!m_World || m_Parts.empty()) return false;
@@ -153,8 +194,8 @@ bool RigidBody::SweepTest(Vec3 direction, RaycastHit& hit, float maxDistance, Tr
         const btCollisionShape& shape = *part.collider->m_Shape;
         if (!shape.isConvex()) continue;
         RaycastHit candidate;
-        if (m_World->SweepShape(static_cast<const btConvexShape&>(shape), placement * part.local, dir * distance, filter,
-                                candidate) &&
+        if (m_World->SweepShape(static_cast<const btConvexShape&>(shape), placement * part.local,
+                                dir * distance, filter, candidate) &&
             (!found || candidate.distance < hit.distance)) {
             hit = candidate;
             found = true;

@@ -23,7 +23,12 @@ class PhysicsWorld;
 /// (over the next step, mass ignored), an impulse (mass-scaled, at once) or a velocity change (at once).
 enum class ForceMode : std::uint8_t { Force, Acceleration, Impulse, VelocityChange };
 enum class RigidBodyInterpolation : std::uint8_t { None, Interpolate, Extrapolate };
-enum class CollisionDetectionMode : std::uint8_t { Discrete, Continuous, ContinuousDynamic, ContinuousSpeculative };
+enum class CollisionDetectionMode : std::uint8_t {
+    Discrete,
+    Continuous,
+    ContinuousDynamic,
+    ContinuousSpeculative
+};
 
 HW_ENUM_NAMES(ForceMode, {"Force", ForceMode::Force}, {"Acceleration", ForceMode::Acceleration},
               {"Impulse", ForceMode::Impulse}, {"VelocityChange", ForceMode::VelocityChange});
@@ -116,6 +121,8 @@ private:
     };
 
     Settings CurrentSettings() const;
+    /// False (with one warning per body) when `v` is not finite, so a bad value never reaches Bullet.
+    bool Finite(const char* operation, Vec3 v);
     float safeMass() const;
     /// The body's frame in the world: its object's position and rotation (no scale).
     btTransform Placement() const;
@@ -125,10 +132,10 @@ private:
     PhysicsWorld* m_World = nullptr;  // set while registered
     std::size_t m_WorldIndex = 0;
     PhysicsProxy m_Proxy;
-    std::unique_ptr<btRigidBody> m_Body;       // null while the body has no solid collider
+    std::unique_ptr<btRigidBody> m_Body;          // null while the body has no solid collider
     std::unique_ptr<btCompoundShape> m_Compound;  // used when the shape is not a single centred part
     std::vector<Part> m_Parts;
-    std::vector<Collider*> m_Riders;          // trigger and mesh colliders moving with the body
+    std::vector<Collider*> m_Riders;  // trigger and mesh colliders moving with the body
     Settings m_Applied;
     bool m_InBulletWorld = false;
     std::uint64_t m_SeenChange = 0;
@@ -141,6 +148,7 @@ private:
     Vec3 m_MoveTarget{0.0f};
     bool m_HasTurnTarget = false;
     Quat m_TurnTarget = QuatIdentity();
+    bool m_WarnedNonFinite = false;
 };
 
 }  // namespace hw

@@ -1,7 +1,7 @@
 #include "platform/physics/ShapeOverlap.h"
 
-#include <btBulletCollisionCommon.h>
 #include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
+#include <btBulletCollisionCommon.h>
 
 #include <algorithm>
 #include <cmath>
@@ -36,7 +36,9 @@ bool AnyTriangle(const btCollisionShape& shape, Vec3 localMin, Vec3 localMax, Te
     return visitor.found;
 }
 
-Vec3 ClampToBox(Vec3 p, Vec3 half) { return glm::clamp(p, -half, half); }
+Vec3 ClampToBox(Vec3 p, Vec3 half) {
+    return glm::clamp(p, -half, half);
+}
 
 }  // namespace
 
@@ -77,7 +79,8 @@ bool BoxesOverlap(Vec3 centerA, Vec3 halfA, Quat rotationA, Vec3 centerB, Vec3 h
     // in A's frame.
     const Quat toA = Inverse(rotationA);
     const Quat relative = toA * rotationB;
-    const Vec3 axesB[3] = {Rotate(relative, Vec3Right()), Rotate(relative, Vec3Up()), Rotate(relative, Vec3Forward())};
+    const Vec3 axesB[3] = {Rotate(relative, Vec3Right()), Rotate(relative, Vec3Up()),
+                           Rotate(relative, Vec3Forward())};
     float r[3][3], absR[3][3];
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) {
@@ -117,14 +120,16 @@ bool TriangleOverlapsBox(Vec3 half, Vec3 a, Vec3 b, Vec3 c) {
             axis[i1] = -e[i2];
             axis[i2] = e[i1];
             const float pa = Dot(a, axis), pb = Dot(b, axis), pc = Dot(c, axis);
-            const float radius = half.x * std::abs(axis.x) + half.y * std::abs(axis.y) + half.z * std::abs(axis.z);
+            const float radius =
+                half.x * std::abs(axis.x) + half.y * std::abs(axis.y) + half.z * std::abs(axis.z);
             if (std::min({pa, pb, pc}) > radius || std::max({pa, pb, pc}) < -radius) return false;
         }
     for (int i = 0; i < 3; ++i)
         if (std::min({a[i], b[i], c[i]}) > half[i] || std::max({a[i], b[i], c[i]}) < -half[i]) return false;
     const Vec3 normal = Cross(edges[0], edges[1]);
     const float distance = Dot(normal, a);
-    const float radius = half.x * std::abs(normal.x) + half.y * std::abs(normal.y) + half.z * std::abs(normal.z);
+    const float radius =
+        half.x * std::abs(normal.x) + half.y * std::abs(normal.y) + half.z * std::abs(normal.z);
     return std::abs(distance) <= radius;
 }
 
@@ -202,7 +207,8 @@ bool SphereOverlapsShape(Vec3 center, float radius, const btCollisionShape& shap
             if (closest) *closest = FromBullet(where(ToBullet(nearest)));
             return true;
         }
-        default: return false;
+        default:
+            return false;
     }
     if (SqrMagnitude(local - nearest) > radius * radius) return false;
     if (closest) *closest = FromBullet(where(ToBullet(nearest)));
@@ -245,11 +251,12 @@ bool BoxOverlapsShape(Vec3 center, Vec3 halfExtents, Quat rotation, const btColl
             for (int i = 0; i < 3; ++i) reach += glm::abs(axes[i]) * halfExtents[i];
             const Quat toBox = Inverse(localRotation);
             return AnyTriangle(shape, localCenter - reach, localCenter + reach, [&](Vec3 a, Vec3 b, Vec3 c) {
-                return TriangleOverlapsBox(halfExtents, Rotate(toBox, a - localCenter), Rotate(toBox, b - localCenter),
-                                           Rotate(toBox, c - localCenter));
+                return TriangleOverlapsBox(halfExtents, Rotate(toBox, a - localCenter),
+                                           Rotate(toBox, b - localCenter), Rotate(toBox, c - localCenter));
             });
         }
-        default: return false;
+        default:
+            return false;
     }
 }
 

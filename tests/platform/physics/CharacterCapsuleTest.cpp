@@ -23,10 +23,13 @@ std::string Scene(const std::string& extra, Vec3 start = Vec3(0.0f, 0.2f, 0.0f))
 // Walks for `steps` physics steps at `speed` units per second along `direction`, pressed down as a
 // controller presses a grounded hero onto slopes.
 void Walk(CharacterCapsule& capsule, Vec3 direction, float speed, int steps) {
-    for (int i = 0; i < steps; ++i) capsule.Move(Normalized(direction) * (speed / 60.0f) + Vec3(0.0f, -0.1f, 0.0f));
+    for (int i = 0; i < steps; ++i)
+        capsule.Move(Normalized(direction) * (speed / 60.0f) + Vec3(0.0f, -0.1f, 0.0f));
 }
 
-Vec3 FeetOf(TestWorld& world) { return world.Object("Hero").transform().position(); }
+Vec3 FeetOf(TestWorld& world) {
+    return world.Object("Hero").transform().position();
+}
 
 TEST(CharacterCapsule, SettlesOnTheFloorAndReportsGround) {
     TestWorld world(Scene(""));
@@ -51,8 +54,8 @@ TEST(CharacterCapsule, WalksUpSlopesWithinTheLimitAndNotSteeperOnes) {
         const Vec3 along(0.0f, std::sin(a), std::cos(a)), normal(0.0f, std::cos(a), -std::sin(a));
         const Vec3 center = Vec3(0.0f, 0.0f, 2.0f) + along * 5.0f - normal * 0.1f;
         TestWorld world(Scene(R"(, {"name": "Ramp", "position": [)" + std::to_string(center.x) + "," +
-                              std::to_string(center.y) + "," + std::to_string(center.z) + R"(], "rotation": [)" +
-                              std::to_string(-c.angle) +
+                              std::to_string(center.y) + "," + std::to_string(center.z) +
+                              R"(], "rotation": [)" + std::to_string(-c.angle) +
                               R"(, 0, 0], "components": [{"type": "BoxCollider", "size": [6, 0.2, 10]}]})"));
         auto& capsule = world.Find<CharacterCapsule>("Hero");
         Walk(capsule, Vec3(0.0f), 0.0f, 5);
@@ -92,7 +95,8 @@ TEST(CharacterCapsule, ClimbsStepsUpToTheStepOffset) {
             EXPECT_NEAR(feet.y, c.height + 0.05f, 0.02f) << c.name << ": standing on the step";
             EXPECT_TRUE(capsule.isGrounded()) << c.name;
         } else {
-            EXPECT_NEAR(feet.z, 2.0f - 0.3f - 0.05f, 0.02f) << c.name << ": a radius and a skin short of the face";
+            EXPECT_NEAR(feet.z, 2.0f - 0.3f - 0.05f, 0.02f)
+                << c.name << ": a radius and a skin short of the face";
             EXPECT_NEAR(feet.y, 0.05f, 0.01f) << c.name;
         }
     }

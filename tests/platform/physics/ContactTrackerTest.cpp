@@ -15,7 +15,8 @@ namespace {
 using Events = std::vector<std::string>;
 
 // A trigger cube "Zone" at the origin and a sphere "Mover" on a kinematic body, both recording.
-std::string ZoneAndMover(Vec3 moverAt, const std::string& zoneExtra = "", const std::string& moverExtra = "") {
+std::string ZoneAndMover(Vec3 moverAt, const std::string& zoneExtra = "",
+                         const std::string& moverExtra = "") {
     return R"({"format": 1, "objects": [
         {"name": "Zone", "components": [{"type": "BoxCollider", "size": [2, 2, 2], "isTrigger": true},
             {"type": "ContactRecorder", "label": "zone")" +
@@ -55,13 +56,21 @@ TEST(Contacts, LeavingTheWorldEndsOverlapsAtOnce) {
         bool untilEndOfFrame;
     };
     const Case cases[] = {
-        {"disabling the body's collider", [](TestWorld& w) { w.Find<Collider>("Mover").SetEnabled(false); },
-         {"zone exit Mover", "mover exit Zone"}, false},
-        {"deactivating the body's object", [](TestWorld& w) { w.Object("Mover").SetActive(false); },
-         {"zone exit Mover"}, false},
-        {"disabling the trigger", [](TestWorld& w) { w.Find<Collider>("Zone").SetEnabled(false); },
-         {"zone exit Mover", "mover exit Zone"}, false},
-        {"destroying the body's object", [](TestWorld& w) { Destroy(w.Object("Mover")); }, {"zone exit Mover"},
+        {"disabling the body's collider",
+         [](TestWorld& w) { w.Find<Collider>("Mover").SetEnabled(false); },
+         {"zone exit Mover", "mover exit Zone"},
+         false},
+        {"deactivating the body's object",
+         [](TestWorld& w) { w.Object("Mover").SetActive(false); },
+         {"zone exit Mover"},
+         false},
+        {"disabling the trigger",
+         [](TestWorld& w) { w.Find<Collider>("Zone").SetEnabled(false); },
+         {"zone exit Mover", "mover exit Zone"},
+         false},
+        {"destroying the body's object",
+         [](TestWorld& w) { Destroy(w.Object("Mover")); },
+         {"zone exit Mover"},
          true},
     };
     for (const Case& c : cases) {
@@ -71,7 +80,8 @@ TEST(Contacts, LeavingTheWorldEndsOverlapsAtOnce) {
         ASSERT_EQ(ContactRecorder::Events(), kEntered) << c.name;
         c.leave(world);
         if (c.untilEndOfFrame) {
-            EXPECT_EQ(ContactRecorder::Events(), kEntered) << c.name << ": the object lives until the frame ends";
+            EXPECT_EQ(ContactRecorder::Events(), kEntered)
+                << c.name << ": the object lives until the frame ends";
             Steps(world, 1);
         }
         Events expected = kEntered;
@@ -104,14 +114,18 @@ TEST(Contacts, ATriggerPairNeedsABodyOrACapsuleOnOneSide) {
     const std::string box = R"({"name": "Box", "position": [5, 0, 0], "components": [
         {"type": "BoxCollider"}, {"type": "ContactRecorder", "label": "box"}]})";
     const Case cases[] = {
-        {"a static trigger and a static box", R"({"format": 1, "objects": [
+        {"a static trigger and a static box",
+         R"({"format": 1, "objects": [
             {"name": "Zone", "components": [{"type": "BoxCollider", "size": [2, 2, 2], "isTrigger": true},
-                {"type": "ContactRecorder", "label": "zone"}]}, )" + box + "]}",
+                {"type": "ContactRecorder", "label": "zone"}]}, )" +
+             box + "]}",
          false},
-        {"a trigger riding on a kinematic body", R"({"format": 1, "objects": [
+        {"a trigger riding on a kinematic body",
+         R"({"format": 1, "objects": [
             {"name": "Zone", "components": [{"type": "RigidBody", "isKinematic": true},
                 {"type": "BoxCollider", "size": [2, 2, 2], "isTrigger": true},
-                {"type": "ContactRecorder", "label": "zone"}]}, )" + box + "]}",
+                {"type": "ContactRecorder", "label": "zone"}]}, )" +
+             box + "]}",
          true},
     };
     for (const Case& c : cases) {
@@ -136,9 +150,35 @@ TEST(Contacts, TriggersReachTheBodysObjectAsWellAsTheColliders) {
         {"name": "Crate", "position": [0, 0, 1.5], "components": [{"type": "BoxCollider"},
             {"type": "ContactRecorder", "label": "crate"}]}]})");
     Steps(world, 1);
-    const Events expected = {"sensor enter Crate", "carrier enter Crate", "crate enter Sensor"};
+    Events expected = {"sensor enter Crate", "carrier enter Crate", "crate enter Sensor"};
     EXPECT_EQ(ContactRecorder::Events(), expected);
     EXPECT_EQ(world.Find<Collider>("Carrier/Sensor").attachedRigidBody(), &world.Find<RigidBody>("Carrier"));
+    world.Find<Collider>("Carrier/Sensor").SetEnabled(false);
+    expected.insert(expected.end(), {"sensor exit Crate", "carrier exit Crate", "crate exit Sensor"});
+    EXPECT_EQ(ContactRecorder::Events(), expected) << "the body's object hears the exit too";
+}
+
+TEST(Contacts, EachPartOfABodysShapeEntersOnItsOwn) {
+    ContactRecorder::Register();
+    TestWorld world(R"({"format": 1, "objects": [
+        {"name": "Zone", "position": [3, 0, 0], "components": [{"type": "BoxCollider", "size": [2, 2, 2], "isTrigger": true},
+            {"type": "ContactRecorder", "label": "zone"}]},
+        {"name": "Cart", "components": [{"type": "RigidBody", "isKinematic": true}],
+         "children": [
+            {"name": "Left", "position": [-1, 0, 0], "components": [{"type": "BoxCollider", "size": [0.5, 0.5, 0.5]}]},
+            {"name": "Right", "position": [1, 0, 0], "components": [{"type": "BoxCollider", "size": [0.5, 0.5, 0.5]}]}]}]})");
+    auto& cart = world.Find<RigidBody>("Cart");
+    for (int i = 1; i <= 10; ++i) {
+        cart.MovePosition(Vec3(0.1f * static_cast<float>(i), 0.0f, 0.0f));  // Right reaches x = 2
+        Steps(world, 1);
+    }
+    EXPECT_EQ(ContactRecorder::Events(), Events{"zone enter Right"});
+    for (int i = 11; i <= 40; ++i) {
+        cart.MovePosition(Vec3(0.1f * static_cast<float>(i), 0.0f, 0.0f));  // Left inside, Right out
+        Steps(world, 1);
+    }
+    const Events expected = {"zone enter Right", "zone enter Left", "zone exit Right"};
+    EXPECT_EQ(ContactRecorder::Events(), expected);
 }
 
 TEST(Contacts, ACharacterCapsuleEntersTriggersItWalksInto) {
@@ -164,7 +204,8 @@ TEST(Contacts, HooksMayChangeTheWorldAndFailWithoutStoppingDelivery) {
         Events expected;
     };
     const Case cases[] = {
-        {"disabling the other collider inside the enter hook", R"(, "disableOtherOnEnter": true)",
+        {"disabling the other collider inside the enter hook",
+         R"(, "disableOtherOnEnter": true)",
          {"zone enter Mover", "mover enter Zone", "zone exit Mover", "mover exit Zone"}},
         {"a hook that throws", R"(, "throwOnEnter": true)", {"zone enter Mover", "mover enter Zone"}},
     };
@@ -196,7 +237,8 @@ TEST(Contacts, NoneBetweenLayersThatDoNotCollideOrWhileDetectionIsOff) {
         TestWorld world(ZoneAndMover(Vec3(0.5f, 0.0f, 0.0f), "", c.moverExtra));
         world.Object("Zone").SetLayer(Layers::NameToLayer("Checkpoint"));
         world.Object("Mover").SetLayer(Layers::NameToLayer("Player"));
-        if (c.ignoreLayers) Layers::SetCollide(Layers::NameToLayer("Checkpoint"), Layers::NameToLayer("Player"), false);
+        if (c.ignoreLayers)
+            Layers::SetCollide(Layers::NameToLayer("Checkpoint"), Layers::NameToLayer("Player"), false);
         Steps(world, 3);
         EXPECT_TRUE(ContactRecorder::Events().empty()) << c.name;
         // Switching detection (or the layers) back on lets the overlap begin at the next step.

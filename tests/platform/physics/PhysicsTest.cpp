@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <string>
 
 #include "PhysicsTestKit.h"
@@ -15,13 +16,17 @@ namespace hw::test {
 namespace {
 
 // "Near" and "Far" unit boxes on the +z axis, with `nearExtra` spliced into Near's object.
-std::string NearAndFar(const std::string& nearExtra = "", const std::string& nearCollider = R"({"type": "BoxCollider"})") {
+std::string NearAndFar(const std::string& nearExtra = "",
+                       const std::string& nearCollider = R"({"type": "BoxCollider"})") {
     return R"({"format": 1, "objects": [
-        {"name": "Near", "position": [0, 0, 5])" + nearExtra + R"(, "components": [)" + nearCollider + R"(]},
+        {"name": "Near", "position": [0, 0, 5])" +
+           nearExtra + R"(, "components": [)" + nearCollider + R"(]},
         {"name": "Far", "position": [0, 0, 10], "components": [{"type": "BoxCollider"}]}]})";
 }
 
-std::string NameOf(const RaycastHit& hit) { return hit.collider ? hit.collider->sceneObject().name() : "nothing"; }
+std::string NameOf(const RaycastHit& hit) {
+    return hit.collider ? hit.collider->sceneObject().name() : "nothing";
+}
 
 TEST(Raycast, ReportsTheNearestHitWithPointNormalAndDistance) {
     TestWorld world(NearAndFar());
@@ -51,19 +56,25 @@ TEST(Raycast, LayerMasksAndTriggerInteractionChooseWhatIsSeen) {
         const char* expected;
     };
     const Case cases[] = {
-        {"the mask includes Near's layer", R"(, "layer": "Props")", false, props, TriggerInteraction::UseGlobal, true, "Near"},
-        {"the mask leaves Near's layer out", R"(, "layer": "Props")", false, ~props, TriggerInteraction::UseGlobal, true, "Far"},
+        {"the mask includes Near's layer", R"(, "layer": "Props")", false, props,
+         TriggerInteraction::UseGlobal, true, "Near"},
+        {"the mask leaves Near's layer out", R"(, "layer": "Props")", false, ~props,
+         TriggerInteraction::UseGlobal, true, "Far"},
         {"default layers skip Ignore Raycast", R"(, "layer": 2)", false, Layers::kDefaultRaycastLayers,
          TriggerInteraction::UseGlobal, true, "Far"},
-        {"triggers are hit by default", "", true, Layers::kAllLayers, TriggerInteraction::UseGlobal, true, "Near"},
-        {"triggers ignored on request", "", true, Layers::kAllLayers, TriggerInteraction::Ignore, true, "Far"},
-        {"triggers ignored by the global setting", "", true, Layers::kAllLayers, TriggerInteraction::UseGlobal, false, "Far"},
-        {"triggers hit on request despite the setting", "", true, Layers::kAllLayers, TriggerInteraction::Collide, false,
+        {"triggers are hit by default", "", true, Layers::kAllLayers, TriggerInteraction::UseGlobal, true,
          "Near"},
+        {"triggers ignored on request", "", true, Layers::kAllLayers, TriggerInteraction::Ignore, true,
+         "Far"},
+        {"triggers ignored by the global setting", "", true, Layers::kAllLayers,
+         TriggerInteraction::UseGlobal, false, "Far"},
+        {"triggers hit on request despite the setting", "", true, Layers::kAllLayers,
+         TriggerInteraction::Collide, false, "Near"},
     };
     for (const Case& c : cases) {
-        TestWorld world(NearAndFar(c.nearExtra, c.nearIsTrigger ? R"({"type": "BoxCollider", "isTrigger": true})"
-                                                                 : R"({"type": "BoxCollider"})"));
+        TestWorld world(NearAndFar(c.nearExtra, c.nearIsTrigger
+                                                    ? R"({"type": "BoxCollider", "isTrigger": true})"
+                                                    : R"({"type": "BoxCollider"})"));
         Physics::SetQueriesHitTriggers(c.queriesHitTriggers);
         RaycastHit hit;
         Physics::Raycast(Vec3(0.0f), Vec3Forward(), hit, kInfinity, c.mask, c.triggers);
@@ -81,7 +92,8 @@ TEST(Raycast, ARayStartingInsideAColliderDoesNotHitIt) {
         {"box", "", R"({"type": "BoxCollider", "size": [2, 2, 2]})"},
         {"sphere", "", R"({"type": "SphereCollider", "radius": 1})"},
         {"capsule", "", R"({"type": "CapsuleCollider", "radius": 0.5, "height": 3, "direction": "Z"})"},
-        {"a body's part", "", R"({"type": "BoxCollider", "size": [2, 2, 2]}, {"type": "RigidBody", "isKinematic": true})"},
+        {"a body's part", "",
+         R"({"type": "BoxCollider", "size": [2, 2, 2]}, {"type": "RigidBody", "isKinematic": true})"},
         {"a character capsule", "", R"({"type": "CharacterCapsule", "radius": 0.5, "height": 2})"},
     };
     for (const Case& c : cases) {
@@ -123,7 +135,7 @@ TEST(Raycast, AllHitsComeNearestFirstOncePerColliderAndAFullBufferKeepsTheNeares
 }
 
 TEST(Raycast, AMeshHitNamesItsTriangleWhoseCornersGiveTheVertexColour) {
-    TestWorld world("fixtures/physics_mesh.json");
+    TestWorld world("platform/physics/fixtures/mesh_scene.json");
     ASSERT_TRUE(world.loaded());
     auto& patch = world.Find<MeshCollider>("Patch");
     ASSERT_TRUE(patch.mesh);
@@ -134,16 +146,14 @@ TEST(Raycast, AMeshHitNamesItsTriangleWhoseCornersGiveTheVertexColour) {
     EXPECT_NEAR(hit.distance, 5.0f, 1e-4f);
     EXPECT_NEAR(hit.normal.y, 1.0f, 1e-5f);
     // The corner nearest the hit, as footstep effects pick it, carries the painted colour.
-    Vec3 corners[3];
-    ASSERT_TRUE(patch.mesh->Triangle(hit.triangleIndex, corners[0], corners[1], corners[2]));
-    int nearest = 0;
-    for (int i = 1; i < 3; ++i)
-        if (Distance(hit.point, patch.transform().TransformPoint(corners[i])) <
-            Distance(hit.point, patch.transform().TransformPoint(corners[nearest])))
-            nearest = i;
-    const std::uint32_t vertex = patch.mesh->indices[static_cast<std::size_t>(hit.triangleIndex) * 3 + nearest];
-    EXPECT_EQ(vertex, 3u);
-    EXPECT_FLOAT_EQ(patch.mesh->colors[vertex].a, 0.25f);
+    const std::array<std::uint32_t, 3> corners = patch.mesh->Triangle(hit.triangleIndex);
+    std::uint32_t nearest = corners[0];
+    for (std::uint32_t corner : corners)
+        if (Distance(hit.point, patch.transform().TransformPoint(patch.mesh->positions[corner])) <
+            Distance(hit.point, patch.transform().TransformPoint(patch.mesh->positions[nearest])))
+            nearest = corner;
+    EXPECT_EQ(nearest, 3u);
+    EXPECT_FLOAT_EQ(patch.mesh->ColorAt(nearest).a, 0.25f);
     ASSERT_TRUE(Physics::Raycast(Vec3(10.5f, 1.0f, 0.5f), Vec3Down(), hit));
     EXPECT_EQ(hit.triangleIndex, 0);
     EXPECT_FALSE(Physics::Raycast(Vec3(13.0f, -1.0f, 3.0f), Vec3Up())) << "the back face is not hit";
@@ -180,6 +190,24 @@ TEST(Raycast, SeesTransformAndEnableChangesAtOnce) {
     near.transform().SetLocalScale(Vec3(1.0f, 1.0f, 3.0f));
     ASSERT_TRUE(Physics::Raycast(Vec3(0.0f), Vec3Forward(), hit));
     EXPECT_NEAR(hit.distance, 0.5f, 1e-4f) << "back, and scaled";
+}
+
+TEST(Queries, NonFiniteArgumentsFindNothingAndWarnOnce) {
+    TestWorld world(NearAndFar());
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    std::array<RaycastHit, 4> hits;
+    std::array<Collider*, 4> found{};
+    EXPECT_FALSE(Physics::Raycast(Vec3(0.0f, nan, 0.0f), Vec3Forward()));
+    EXPECT_FALSE(Physics::Raycast(Vec3(0.0f), Vec3(kInfinity, 0.0f, 1.0f)));
+    EXPECT_EQ(Physics::RaycastAll(Vec3(0.0f), Vec3(nan), hits), 0);
+    EXPECT_EQ(Physics::SphereCastAll(Vec3(0.0f), nan, Vec3Forward(), hits), 0);
+    EXPECT_EQ(Physics::OverlapSphere(Vec3(0.0f, 0.0f, 5.0f), kInfinity, found), 0);
+    EXPECT_EQ(Physics::OverlapBox(Vec3(0.0f, 0.0f, 5.0f), Vec3(1.0f), MakeQuat(nan, 0, 0, 1), found), 0);
+    EXPECT_EQ(
+        world.log().Count("Physics.Raycast: a position, direction or size is not finite; nothing is found"),
+        1u)
+        << "one warning, not one per call";
+    EXPECT_TRUE(Physics::Raycast(Vec3(0.0f), Vec3Forward(), 20.0f)) << "finite queries still work";
 }
 
 TEST(Raycast, ABodysPartReportsItsOwnObjectAndTheBody) {
@@ -236,16 +264,19 @@ TEST(SphereCast, BufferLimitsTriggersAndMasks) {
     int count = Physics::SphereCastAll(Vec3(0.0f), 0.5f, Vec3Forward(), hits, 10.0f, Layers::kAllLayers,
                                        TriggerInteraction::Collide);
     EXPECT_EQ(count, 4);
-    EXPECT_TRUE(std::any_of(hits.begin(), hits.begin() + count, [](const RaycastHit& h) { return NameOf(h) == "Zone"; }));
+    EXPECT_TRUE(std::any_of(hits.begin(), hits.begin() + count,
+                            [](const RaycastHit& h) { return NameOf(h) == "Zone"; }));
     world.Object("A").SetLayer(Layers::NameToLayer("Props"));
-    count = Physics::SphereCastAll(Vec3(0.0f), 0.5f, Vec3Forward(), hits, 10.0f, ~(1u << 14), TriggerInteraction::Ignore);
+    count = Physics::SphereCastAll(Vec3(0.0f), 0.5f, Vec3Forward(), hits, 10.0f, ~(1u << 14),
+                                   TriggerInteraction::Ignore);
     ASSERT_EQ(count, 2);
     EXPECT_EQ(NameOf(hits[1]), "B");
     // An attack point that did not move sweeps a tiny step: only what it touches is found.
     count = Physics::SphereCastAll(Vec3(0.0f), 0.5f, Vec3Forward(), hits, 0.0001f);
     ASSERT_EQ(count, 1);
     EXPECT_EQ(NameOf(hits[0]), "Touching");
-    EXPECT_EQ(Physics::SphereCastAll(Vec3(0.0f), 0.5f, Vec3(0.0f), hits), 1) << "no direction: start overlaps only";
+    EXPECT_EQ(Physics::SphereCastAll(Vec3(0.0f), 0.5f, Vec3(0.0f), hits), 1)
+        << "no direction: start overlaps only";
 }
 
 TEST(Overlap, SphereAndBoxFillTheBufferAndReportTheCount) {
@@ -285,13 +316,14 @@ TEST(Overlap, SphereAndBoxFillTheBufferAndReportTheCount) {
 }
 
 TEST(Overlap, AMeshIsTouchedOnlyNearItsTriangles) {
-    TestWorld world("fixtures/physics_mesh.json");
+    TestWorld world("platform/physics/fixtures/mesh_scene.json");
     std::array<Collider*, 4> found{};
     EXPECT_EQ(Physics::OverlapSphere(Vec3(12.0f, 0.3f, 2.0f), 0.31f, found), 1);
     EXPECT_EQ(Physics::OverlapSphere(Vec3(12.0f, 0.3f, 2.0f), 0.29f, found), 0);
     EXPECT_EQ(Physics::OverlapBox(Vec3(12.0f, 0.0f, 2.0f), Vec3(0.5f), Euler(30.0f, 20.0f, 10.0f), found), 1);
     EXPECT_EQ(Physics::OverlapBox(Vec3(15.0f, 0.0f, 2.0f), Vec3(0.5f), QuatIdentity(), found), 0);
-    EXPECT_EQ(Physics::OverlapSphere(Vec3(-9.0f, 0.2f, -1.0f), 0.25f, found), 1) << "the unscaled, turned one";
+    EXPECT_EQ(Physics::OverlapSphere(Vec3(-9.0f, 0.2f, -1.0f), 0.25f, found), 1)
+        << "the unscaled, turned one";
     EXPECT_EQ(Physics::OverlapSphere(Vec3(-9.0f, 0.2f, 1.0f), 0.25f, found), 0);
 }
 

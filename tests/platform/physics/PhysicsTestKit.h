@@ -11,7 +11,9 @@ namespace hw::test {
 
 /// Runs `count` frames of exactly one physics step each (frames of the fixed step time), so a test can
 /// say "at the next step" without counting the frame loop's accumulator.
-inline void Steps(TestWorld& world, int count) { world.Step(count, world.engine().time().fixedDeltaTime); }
+inline void Steps(TestWorld& world, int count) {
+    world.Step(count, world.engine().time().fixedDeltaTime);
+}
 
 /// Records the contact hooks of its object as "label enter Other", "label exit Other" and
 /// "label hit Other" (Other = the other collider's object), in delivery order, in one shared list.

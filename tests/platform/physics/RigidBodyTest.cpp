@@ -114,6 +114,10 @@ TEST(RigidBody, KinematicBodiesMoveWhereTheyArePutAndPushOthers) {
     EXPECT_GT(world.Object("Crate").transform().position().x, 1.5f) << "the crate was shoved along";
     Steps(world, 1);
     EXPECT_EQ(pusher.velocity, Vec3(0.0f)) << "at rest once no move is asked for";
+    pusher.MoveRotation(Euler(0.0f, 30.0f, 0.0f));
+    Steps(world, 1);
+    EXPECT_NEAR(world.Object("Pusher").transform().eulerAngles().y, 30.0f, 1e-3f);
+    EXPECT_NEAR(pusher.angularVelocity.y, 30.0f * kDeg2Rad * 60.0f, 1e-2f);
 }
 
 TEST(RigidBody, TransformWritesTeleportTheBody) {
@@ -132,20 +136,24 @@ TEST(RigidBody, WithCollisionDetectionOffItFallsThrough) {
     TestWorld world(WithFloor(R"({"name": "Ball", "position": [0, 1, 0], "components": [
         {"type": "SphereCollider"}, {"type": "RigidBody", "detectCollisions": false}]})"));
     Steps(world, 60);
-    EXPECT_NEAR(world.Object("Ball").transform().position().y, 1.0f - 4.9f, 0.1f) << "free fall through the floor";
+    EXPECT_NEAR(world.Object("Ball").transform().position().y, 1.0f - 4.9f, 0.1f)
+        << "free fall through the floor";
     RaycastHit hit;
-    EXPECT_TRUE(Physics::Raycast(Vec3(0.0f, -5.0f, 0.0f), Vec3Up(), hit) && hit.collider->sceneObject().name() == "Ball")
+    EXPECT_TRUE(Physics::Raycast(Vec3(0.0f, -5.0f, 0.0f), Vec3Up(), hit) &&
+                hit.collider->sceneObject().name() == "Ball")
         << "queries still see it";
 }
 
 TEST(RigidBody, CollidersBelowABodyFormOneShape) {
     // The body's own object has no collider: its two children carry it, one low and off centre.
-    TestWorld world(WithFloor(R"({"name": "Cart", "position": [0, 3, 0], "components": [{"type": "RigidBody"}],
+    TestWorld world(
+        WithFloor(R"({"name": "Cart", "position": [0, 3, 0], "components": [{"type": "RigidBody"}],
         "children": [
             {"name": "Chassis", "position": [0, -1, 0], "components": [{"type": "BoxCollider", "size": [2, 0.5, 1]}]},
             {"name": "Mast", "position": [0, 0, 0], "components": [{"type": "BoxCollider", "size": [0.2, 2, 0.2]}]}]})"));
     Steps(world, 120);
-    EXPECT_NEAR(world.Object("Cart/Chassis").transform().position().y, 0.25f, 0.03f) << "the chassis rests on the floor";
+    EXPECT_NEAR(world.Object("Cart/Chassis").transform().position().y, 0.25f, 0.03f)
+        << "the chassis rests on the floor";
     EXPECT_NEAR(world.Object("Cart").transform().position().y, 1.25f, 0.03f);
     EXPECT_EQ(world.Find<Collider>("Cart/Mast").attachedRigidBody(), &world.Find<RigidBody>("Cart"));
     const Bounds chassis = world.Find<Collider>("Cart/Chassis").bounds();

@@ -32,7 +32,8 @@ TEST(ShapeOverlap, ClosestPointOnATriangleInEachRegion) {
     };
     for (const Case& k : cases) ExpectNear(ClosestPointOnTriangle(k.point, a, b, c), k.expected, k.name);
     ExpectNear(ClosestPointOnTriangle(Vec3(5, 5, 5), a, a, a), a, "a degenerate triangle is its point");
-    ExpectNear(ClosestPointOnSegment(Vec3(5, 1, 0), Vec3(0), Vec3(2, 0, 0)), Vec3(2, 0, 0), "past a segment's end");
+    ExpectNear(ClosestPointOnSegment(Vec3(5, 1, 0), Vec3(0), Vec3(2, 0, 0)), Vec3(2, 0, 0),
+               "past a segment's end");
 }
 
 TEST(ShapeOverlap, OrientedBoxesOverlapOnlyWhenNoAxisSeparatesThem) {
@@ -51,13 +52,15 @@ TEST(ShapeOverlap, OrientedBoxesOverlapOnlyWhenNoAxisSeparatesThem) {
         {"edge to edge across a diagonal gap", {1.0f, 1.0f, 0}, Euler(0, 0, 45), false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(BoxesOverlap(Vec3(0), Vec3(0.5f), QuatIdentity(), c.center, Vec3(0.5f), c.rotation), c.overlaps)
+        EXPECT_EQ(BoxesOverlap(Vec3(0), Vec3(0.5f), QuatIdentity(), c.center, Vec3(0.5f), c.rotation),
+                  c.overlaps)
             << c.name;
 }
 
 TEST(ShapeOverlap, TrianglesAgainstABox) {
     const Vec3 half(0.5f);
-    EXPECT_TRUE(TriangleOverlapsBox(half, {-2, 0, -2}, {2, 0, -2}, {0, 0, 3})) << "a floor through the middle";
+    EXPECT_TRUE(TriangleOverlapsBox(half, {-2, 0, -2}, {2, 0, -2}, {0, 0, 3}))
+        << "a floor through the middle";
     EXPECT_FALSE(TriangleOverlapsBox(half, {-2, 0.6f, -2}, {2, 0.6f, -2}, {0, 0.6f, 3})) << "a floor above";
     EXPECT_FALSE(TriangleOverlapsBox(half, {0.9f, 0, -2}, {2, 0, 0}, {0.9f, 0, 2})) << "off to the side";
     // In the box's mid plane, with bounds around the box, but cut off by an edge running past the
@@ -67,7 +70,8 @@ TEST(ShapeOverlap, TrianglesAgainstABox) {
 }
 
 TEST(ShapeOverlap, SegmentToBoxDistance) {
-    EXPECT_NEAR(SegmentBoxDistanceSquared({-3, 2, 0}, {3, 2, 0}, Vec3(1)), 1.0f, 1e-6f) << "passing over the top";
+    EXPECT_NEAR(SegmentBoxDistanceSquared({-3, 2, 0}, {3, 2, 0}, Vec3(1)), 1.0f, 1e-6f)
+        << "passing over the top";
     EXPECT_NEAR(SegmentBoxDistanceSquared({2, 2, 0}, {4, 4, 0}, Vec3(1)), 2.0f, 1e-6f) << "nearest at an end";
     EXPECT_NEAR(SegmentBoxDistanceSquared({-3, 0, 0}, {3, 0, 0}, Vec3(1)), 0.0f, 1e-6f) << "through it";
 }
@@ -90,8 +94,10 @@ TEST(ShapeOverlap, SphereAgainstBulletShapes) {
     EXPECT_TRUE(SphereOverlapsShape(Vec3(0, 0, 1.55f), 0.1f, rod, ToBullet(Vec3(0), QuatIdentity())));
     EXPECT_FALSE(SphereOverlapsShape(Vec3(0, 0, 1.65f), 0.1f, rod, ToBullet(Vec3(0), QuatIdentity())));
     EXPECT_FALSE(SphereOverlapsShape(Vec3(0, 0.7f, 0.8f), 0.1f, rod, ToBullet(Vec3(0), QuatIdentity())));
-    EXPECT_TRUE(BoxOverlapsShape(Vec3(0, 0.75f, 0.8f), Vec3(0.3f), QuatIdentity(), rod, ToBullet(Vec3(0), QuatIdentity())));
-    EXPECT_FALSE(BoxOverlapsShape(Vec3(0, 0.85f, 0.8f), Vec3(0.3f), QuatIdentity(), rod, ToBullet(Vec3(0), QuatIdentity())));
+    EXPECT_TRUE(BoxOverlapsShape(Vec3(0, 0.75f, 0.8f), Vec3(0.3f), QuatIdentity(), rod,
+                                 ToBullet(Vec3(0), QuatIdentity())));
+    EXPECT_FALSE(BoxOverlapsShape(Vec3(0, 0.85f, 0.8f), Vec3(0.3f), QuatIdentity(), rod,
+                                  ToBullet(Vec3(0), QuatIdentity())));
 }
 
 }  // namespace
