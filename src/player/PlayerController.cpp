@@ -4,6 +4,7 @@
 #include <string>
 
 #include "camera/CameraShake.h"
+#include "platform/animation/StateMachine.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"

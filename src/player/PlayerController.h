@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "platform/animation/StateInfo.h"
-#include "platform/animation/StateMachine.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Routine.h"
 #include "platform/engine/TypeRegistry.h"
@@ -23,6 +22,7 @@ class Material;
 class MeleeWeapon;
 class RandomAudioPlayer;
 class Renderer;
+class StateMachine;
 class WeaponTrail;
 
 /// The hero's controller, beside its PlayerInput, state machine, character capsule and damage
