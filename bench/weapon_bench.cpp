@@ -1,7 +1,7 @@
-// The Sandbox scene's steady-state frame with the hero's staff swinging through the training target
-// (its damage window open, two attack points sweeping every physics step) while a finger swipes the
-// camera and every shaker jitters; and the swing alone, weapon by weapon. Both report the heap
-// allocations per frame, which must be zero.
+// The Sandbox scene's steady-state frame with the hero swinging its staff at the training target
+// (attack taps chaining combos, so the damage window opens and closes and two attack points sweep in
+// its physics steps) while a finger swipes the camera and every shaker jitters. Reports the heap
+// allocations per frame, which must be zero, and how many hits the target took.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -14,7 +14,6 @@
 #include "platform/input/InputSystem.h"
 #include "platform/kit/DamageReceiver.h"
 #include "platform/scene/SceneLoader.h"
-#include "player/MeleeWeapon.h"
 
 namespace hw {
 namespace {
@@ -30,19 +29,18 @@ void BM_SandboxFrameSwingingAndSwiping(benchmark::State& state) {
     }
     engine.Frame(1.0f / 60.0f);
     GameManager::Instance()->Mobile = true;
+    // Face the training target at (4, 0, 0) from arm's length; attack taps keep the combo going.
     SceneObject* hero = engine.FindObjectByName("Main_Player");
-    MeleeWeapon* staff = hero->GetComponentInChildren<MeleeWeapon>();
-    // Face the training target at (3, 0, 3) from one metre away, and keep the damage window open.
-    hero->transform().SetPositionAndRotation({3.0f, 0.0f, 1.6f}, QuatIdentity());
-    staff->targetLayers = LayerMask::Everything();
-    staff->BeginAttack(false);
+    hero->transform().SetPositionAndRotation({3.25f, 0.0f, 0.0f}, Euler({0.0f, 90.0f, 0.0f}));
+    VirtualControls& controls = engine.input().virtualControls();
     engine.input().TouchEvent(0, TouchPhase::Began, {900.0f, 300.0f});
     for (int i = 0; i < 120; ++i) engine.Frame(1.0f / 60.0f);
 
     std::int64_t frames = 0;
     auto frame = [&] {
         const float swing = std::sin(static_cast<float>(frames) * 0.3f);
-        staff->transform().SetLocalEulerAngles({0.0f, 60.0f * swing, 0.0f});
+        if (frames % 15 == 0) controls.Press("Fire1");
+        if (frames % 15 == 1) controls.Release("Fire1");
         engine.input().TouchEvent(0, TouchPhase::Moved, {900.0f + 40.0f * swing, 300.0f});
         if (frames % 30 == 0)
             CameraShake::Shake(CameraShake::k_PlayerHitShakeAmount, CameraShake::k_PlayerHitShakeTime);
