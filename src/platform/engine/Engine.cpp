@@ -60,6 +60,10 @@ Engine::Engine(EngineOptions options) : m_Options(std::move(options)) {
 }
 
 Engine::~Engine() {
+    // Teardown runs this engine's hooks, which reach "the current engine": make sure that is this one,
+    // even when a newer engine is alive.
+    g_Current = this;
+    InputSystem::SetCurrent(m_Input.get());
     // Scenes go first, with their hooks, while every service still exists.
     m_Loader->CancelAll();
     for (std::size_t i = m_Scenes.size(); i-- > 0;) UnloadScene(*m_Scenes[i]);

@@ -188,3 +188,23 @@ TEST(FrameHooks, PhysicsStepsFollowScaledTimeWithABacklogLimit) {
 
 }  // namespace
 }  // namespace hw::test
+
+namespace hw::test {
+namespace {
+
+TEST(Engines, AnOlderEngineEndingWhileANewerLivesTearsDownInItsOwnWorld) {
+    RegisterProbes();
+    auto older = std::make_unique<TestWorld>(R"({"format": 1, "objects": [
+        {"name": "Old", "components": [{"type": "Probe", "label": "old"}, {"type": "Camera"}]}]})");
+    TestWorld newer(R"({"format": 1, "objects": [{"name": "New", "components": [{"type": "Camera"}]}]})");
+    older->Step(1);
+    newer.Step(1);
+    older.reset();
+    EXPECT_EQ(CountOf("old:OnDeactivate"), 1);
+    EXPECT_TRUE(&Engine::Current() == &newer.engine()) << "the newer engine is current again";
+    newer.Step(2);
+    EXPECT_NE(newer.FindObject("New"), nullptr);
+}
+
+}  // namespace
+}  // namespace hw::test
