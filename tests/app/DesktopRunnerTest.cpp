@@ -14,34 +14,14 @@
 #include <stb/stb_image.h>
 #include <nlohmann/json.hpp>
 
+#include "app/RunHollowick.h"
+
 namespace {
 
-struct RunResult {
-    int status = -1;
-    std::string output;
-};
+using hw::test::RunHollowick;
+using hw::test::RunResult;
 
-RunResult RunHollowick(const std::string& args) {
-    // Mesa keeps allocations until unload, which the leak checker of sanitizer builds would report.
-    const std::string command =
-        std::string("ASAN_OPTIONS=detect_leaks=0 '") + HW_HOLLOWICK_EXE + "' " + args + " 2>&1";
-    RunResult result;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return result;
-    char buffer[4096];
-    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) result.output.append(buffer, n);
-    const int raw = pclose(pipe);
-    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return result;
-}
-
-std::string TempDir(const std::string& name) {
-    const auto dir = std::filesystem::temp_directory_path() /
-                     ("hollowick-desktop-" + name + "-" + std::to_string(getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir.string();
-}
+std::string TempDir(const std::string& name) { return hw::test::ScratchDir("desktop-" + name); }
 
 const std::string kFixtures = HW_SOURCE_DIR "/tests/app/fixtures";
 

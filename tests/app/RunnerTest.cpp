@@ -1,42 +1,20 @@
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
+#include "app/RunHollowick.h"
+
 namespace {
 
-struct RunResult {
-    int status = -1;
-    std::string output;  // standard error and output together
-};
+using hw::test::RunHollowick;
+using hw::test::RunResult;
 
-/// Runs the built runner with `args` (no shell words inside args; paths are quoted).
-RunResult RunHollowick(const std::string& args) {
-    const std::string command = std::string("'") + HW_HOLLOWICK_EXE + "' " + args + " 2>&1";
-    RunResult result;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return result;
-    char buffer[4096];
-    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) result.output.append(buffer, n);
-    const int raw = pclose(pipe);
-    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return result;
-}
-
-std::string TempDir(const std::string& name) {
-    const auto dir = std::filesystem::temp_directory_path() /
-                     ("hollowick-runner-" + name + "-" + std::to_string(getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir.string();
-}
+std::string TempDir(const std::string& name) { return hw::test::ScratchDir("runner-" + name); }
 
 TEST(Runner, HeadlessRunDumpsWorldTransforms) {
     const std::string dir = TempDir("dump");

@@ -1,14 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include <nlohmann/json.hpp>
+
+#include "app/RunHollowick.h"
 
 namespace {
 
@@ -44,25 +43,17 @@ struct SandboxRun {
 
 /// `extra` holds further runner arguments (such as --pref).
 SandboxRun RunSandbox(const std::string& script, int frames, const std::string& extra = "") {
-    const auto dir = std::filesystem::temp_directory_path() /
-                     ("hollowick-sandbox-" + script + "-" + std::to_string(getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    const std::filesystem::path dir = hw::test::ScratchDir("sandbox-" + script);
     const std::string dumpPath = (dir / "out.json").string();
-    std::string command = std::string("'") + HW_HOLLOWICK_EXE + "' --headless --scene Sandbox --frames " +
-                          std::to_string(frames) + " --data-dir '" + dir.string() + "' --dump-state '" +
-                          dumpPath + "'";
-    if (!extra.empty()) command += " " + extra;
-    if (!script.empty()) command += " --input '" HW_TEST_FIXTURES "/sandbox/" + script + ".jsonl'";
-    command += " 2>&1";
+    std::string args = "--headless --scene Sandbox --frames " + std::to_string(frames) + " --data-dir '" +
+                       dir.string() + "' --dump-state '" + dumpPath + "'";
+    if (!extra.empty()) args += " " + extra;
+    if (!script.empty()) args += " --input '" HW_TEST_FIXTURES "/sandbox/" + script + ".jsonl'";
 
     SandboxRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return run;
-    char buffer[4096];
-    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) run.output.append(buffer, n);
-    const int raw = pclose(pipe);
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    const hw::test::RunResult result = hw::test::RunHollowick(args);
+    run.status = result.status;
+    run.output = result.output;
     std::ifstream in(dumpPath);
     run.dump = Json::parse(in, nullptr, false);
     std::filesystem::remove_all(dir);
