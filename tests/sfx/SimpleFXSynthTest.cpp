@@ -7,6 +7,7 @@
 
 #include "TestWorld.h"
 #include "platform/engine/Random.h"
+#include "sfx/SfxPreset.h"
 
 namespace hw {
 namespace {
@@ -210,6 +211,33 @@ TEST(SimpleFXSynthComponent, WithoutAnAudioSourceNothingIsMadeOrPlayed) {
     world.Step(2);
     EXPECT_FALSE(synth.clip());
     EXPECT_FALSE(SimpleFXSynth::CachedClip("test-mute"));
+}
+
+}  // namespace
+}  // namespace hw
+
+namespace hw {
+namespace {
+
+TEST(PresetClips, AClipFieldNamingAPresetGetsItsRenderedSound) {
+    TestWorld world(R"({"format": 1, "objects": [{"name": "Speaker", "components": [
+        {"type": "AudioSource", "clip": "sfx/jump.json"}]}]})");
+    ASSERT_TRUE(world.loaded());
+    const auto& clip = world.Find<AudioSource>("Speaker").clip;
+    ASSERT_TRUE(clip);
+    SimpleFXSynth preset;
+    std::string error;
+    ASSERT_TRUE(SfxPreset::Load(HW_SOURCE_DIR "/content/sfx/jump.json", preset, error)) << error;
+    EXPECT_EQ(clip->samples(), SimpleFXSynth::ClipFrames(preset.duration));
+    EXPECT_EQ(clip->channels(), 2);
+    float peak = 0;
+    for (float v : clip->data()) peak = std::max(peak, std::abs(v));
+    EXPECT_GT(peak, 0.05f) << "the preset was rendered, not left silent";
+
+    TestWorld broken(R"({"format": 1, "objects": [{"name": "Speaker", "components": [
+        {"type": "AudioSource", "clip": "sfx/no_such_sound.json"}]}]})");
+    EXPECT_FALSE(broken.loaded());
+    EXPECT_TRUE(broken.log().ContainsSubstring("Speaker: AudioSource.clip:"));
 }
 
 }  // namespace
