@@ -7,6 +7,7 @@
 
 #include "TestWorld.h"
 #include "platform/engine/Random.h"
+#include "platform/scene/StateDump.h"
 #include "sfx/SfxPreset.h"
 
 namespace hw {
@@ -233,6 +234,9 @@ TEST(PresetClips, AClipFieldNamingAPresetGetsItsRenderedSound) {
     float peak = 0;
     for (float v : clip->data()) peak = std::max(peak, std::abs(v));
     EXPECT_GT(peak, 0.05f) << "the preset was rendered, not left silent";
+    const Json dump = DumpState(world.engine());
+    EXPECT_EQ(dump["objects"][0]["components"][0]["fields"]["clip"], "sfx/jump.json")
+        << "dumps name content assets by their content path";
 
     TestWorld broken(R"({"format": 1, "objects": [{"name": "Speaker", "components": [
         {"type": "AudioSource", "clip": "sfx/no_such_sound.json"}]}]})");

@@ -50,6 +50,7 @@ Engine::Engine(EngineOptions options) : m_Options(std::move(options)) {
     InputSystem::SetCurrent(m_Input.get());
     Random::Shared().Seed(m_Options.seed);
     AssetCache::Clear();
+    AssetCache::SetContentRoot(m_Options.contentRoot);
     m_Prefs = std::make_unique<PreferenceStore>();
     if (!m_Options.dataDir.empty()) m_Prefs->Open(m_Options.dataDir);
     m_Project = std::make_unique<ProjectSettings>();

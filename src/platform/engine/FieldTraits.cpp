@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <filesystem>
 #include <cstdlib>
 #include <limits>
 #include <mutex>
@@ -300,6 +301,7 @@ struct AssetTable {
     std::mutex mutex;
     std::unordered_map<std::string, std::shared_ptr<void>> byKey;
     std::unordered_map<const void*, std::string> pathOf;
+    std::string contentRoot;
     struct RunTime {
         std::weak_ptr<void> asset;
         std::string type;
@@ -331,7 +333,19 @@ void AssetCache::Store(const std::string& key, std::shared_ptr<void> asset) {
 std::string AssetCache::PathOf(const void* asset) {
     std::lock_guard lock(Assets().mutex);
     auto it = Assets().pathOf.find(asset);
-    return it == Assets().pathOf.end() ? "" : it->second;
+    if (it == Assets().pathOf.end()) return "";
+    // Paths under the content root are written as content paths, which read back the same way.
+    const std::string& root = Assets().contentRoot;
+    if (!root.empty() && it->second.size() > root.size() + 1 && it->second.compare(0, root.size(), root) == 0 &&
+        it->second[root.size()] == '/')
+        return it->second.substr(root.size() + 1);
+    return it->second;
+}
+
+void AssetCache::SetContentRoot(const std::string& root) {
+    std::lock_guard lock(Assets().mutex);
+    Assets().contentRoot = std::filesystem::path(root).lexically_normal().string();
+    while (Assets().contentRoot.size() > 1 && Assets().contentRoot.back() == '/') Assets().contentRoot.pop_back();
 }
 
 std::string AssetCache::RunTimeName(const std::shared_ptr<void>& asset, const char* type) {

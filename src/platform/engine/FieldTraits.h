@@ -260,6 +260,8 @@ public:
     static void Store(const std::string& key, std::shared_ptr<void> asset);
     /// The path an asset was loaded from (for dumps and clones), or "".
     static std::string PathOf(const void* asset);
+    /// The folder content paths are relative to (PathOf answers relative to it).
+    static void SetContentRoot(const std::string& root);
     /// A name for an asset made at run time (a material copy), so that a clone written out and read
     /// back shares the same asset. The table holds the asset weakly: the name dies with the asset.
     static std::string RunTimeName(const std::shared_ptr<void>& asset, const char* type);
