@@ -307,6 +307,22 @@ bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float m
     return RaycastWith(origin, direction, maxDistance, filter, hit);
 }
 
+template <class Sink>
+void PhysicsWorld::CastRay(Vec3 origin, Vec3 dir, float length, const QueryFilter& filter, Sink& sink) {
+    const btVector3 from = ToBullet(origin), to = ToBullet(origin + dir * length);
+    const btTransform fromT = At(from), toT = At(to);
+    auto visit = [&](const btCollisionObject& object) {
+        if (!filter.hitTriggers && IsTriggerObject(object)) return;
+        ForEachCollider(object, [&](Collider& c, const btCollisionShape& shape, const btTransform& placement) {
+            if (!filter.Accepts(c)) return;
+            sink.current = &c;
+            RayTestPart(fromT, toT, object, shape, placement, sink);
+        });
+    };
+    RayWalk walk(from, to, visit);
+    m_Broadphase->rayTest(from, to, walk);
+}
+
 bool PhysicsWorld::RaycastWith(Vec3 origin, Vec3 direction, float maxDistance, const QueryFilter& filter,
                                RaycastHit& hit) {
     if (!Finite("Raycast", origin, direction)) return false;
@@ -314,20 +330,8 @@ bool PhysicsWorld::RaycastWith(Vec3 origin, Vec3 direction, float maxDistance, c
     const Vec3 dir = Normalized(direction);
     const float length = dir == Vec3(0.0f) ? 0.0f : Reach(origin, maxDistance);
     if (length <= 0) return false;
-    const btVector3 from = ToBullet(origin), to = ToBullet(origin + dir * length);
-    const btTransform fromT = At(from), toT = At(to);
     NearestHit sink;
-    auto visit = [&](const btCollisionObject& object) {
-        if (!filter.hitTriggers && IsTriggerObject(object)) return;
-        ForEachCollider(object,
-                        [&](Collider& c, const btCollisionShape& shape, const btTransform& placement) {
-                            if (!filter.Accepts(c)) return;
-                            sink.current = &c;
-                            RayTestPart(fromT, toT, object, shape, placement, sink);
-                        });
-    };
-    RayWalk walk(from, to, visit);
-    m_Broadphase->rayTest(from, to, walk);
+    CastRay(origin, dir, length, filter, sink);
     if (!sink.found) return false;
     hit = RaycastHit{sink.collider, FromBullet(sink.point), FromBullet(sink.normal),
                      static_cast<float>(sink.fraction) * length, sink.triangle};
@@ -344,20 +348,8 @@ int PhysicsWorld::RaycastAll(Vec3 origin, Vec3 direction, std::span<RaycastHit> 
     QueryFilter filter;
     filter.layerMask = layerMask;
     filter.hitTriggers = HitsTriggers(triggers);
-    const btVector3 from = ToBullet(origin), to = ToBullet(origin + dir * length);
-    const btTransform fromT = At(from), toT = At(to);
     HitList sink(hits, length);
-    auto visit = [&](const btCollisionObject& object) {
-        if (!filter.hitTriggers && IsTriggerObject(object)) return;
-        ForEachCollider(object,
-                        [&](Collider& c, const btCollisionShape& shape, const btTransform& placement) {
-                            if (!filter.Accepts(c)) return;
-                            sink.current = &c;
-                            RayTestPart(fromT, toT, object, shape, placement, sink);
-                        });
-    };
-    RayWalk walk(from, to, visit);
-    m_Broadphase->rayTest(from, to, walk);
+    CastRay(origin, dir, length, filter, sink);
     sink.Sort();
     return sink.count;
 }

@@ -123,6 +123,10 @@ private:
     /// Bullet object carries: the collider itself, or every part of a body's shape.
     template <class Visit>
     static void ForEachCollider(const btCollisionObject& object, Visit&& visit);
+    /// Walks the broadphase along the segment `length` long from `origin` along the unit `dir`, testing
+    /// every collider the filter accepts into `sink` (a hit sink of the query code).
+    template <class Sink>
+    void CastRay(Vec3 origin, Vec3 dir, float length, const QueryFilter& filter, Sink& sink);
     /// The collider behind a Bullet object and (for a body) one of its shape's children.
     static Collider* ColliderOf(const btCollisionObject& object, int childIndex);
 
