@@ -1,6 +1,7 @@
 #pragma once
 #include <vector>
 
+#include "common/ShakeRequests.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/TypeRegistry.h"
 #include "platform/math/Math.h"
@@ -17,8 +18,8 @@ class VirtualCamera;
 class CameraShake final : public Component {
 public:
     /// Jitter radius and duration of the shake the hero's hits start on every camera.
-    static constexpr float k_PlayerHitShakeAmount = 0.05f;
-    static constexpr float k_PlayerHitShakeTime = 0.4f;
+    static constexpr float k_PlayerHitShakeAmount = kPlayerHitShakeAmount;
+    static constexpr float k_PlayerHitShakeTime = kPlayerHitShakeTime;
 
     /// Duration (seconds) and jitter radius of the shake `Shaker()` starts.
     float Shake_Time = 0.0f;

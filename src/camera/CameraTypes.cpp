@@ -3,6 +3,7 @@
 #include "camera/CameraManager.h"
 #include "camera/CameraNoiseShake.h"
 #include "camera/CameraShake.h"
+#include "common/ShakeRequests.h"
 #include "platform/engine/TypeRegistry.h"
 
 namespace hw {
@@ -11,6 +12,8 @@ void RegisterCameraTypes(TypeRegistry& registry) {
     registry.Register<CameraManager, Component>("CameraManager");
     registry.Register<CameraNoiseShake, Component>("CameraNoiseShake");
     registry.Register<CameraShake, Component>("CameraShake");
+    // Gameplay below the camera folder asks for shakes through this slot (the hero's hits).
+    ShakeRequests::Listen(&CameraShake::Shake);
 }
 
 }  // namespace hw

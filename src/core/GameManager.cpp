@@ -5,7 +5,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
-#include "player/PlayerInput.h"
+#include "common/ControlGate.h"
 
 namespace hw {
 namespace {
@@ -62,7 +62,7 @@ void GameManager::InitAllBehavior() {
     Time::SetTargetFrameRate(kTargetFrameRate);
     Controller = nullptr;
     if (SceneObject* hero = Hero()) {
-        Controller = hero->GetComponent<PlayerInput>();
+        Controller = hero->GetComponent<ControlGate>();
         if (!Controller)
             Log::Warning("GameManager: the Player object \"" + hero->name() +
                          "\" has no PlayerInput; the hero's controls cannot be switched");
@@ -80,7 +80,7 @@ void GameManager::SetControlls(bool value) {
             Log::Warning("GameManager.SetControlls: the hero's PlayerInput no longer exists");
         return;
     }
-    Controller->CanControl = value;
+    Controller->SetCanControl(value);
 }
 
 void GameManager::SetPlayerPosition(Transform* t) {

@@ -8,7 +8,7 @@
 
 namespace hw {
 
-class PlayerInput;
+class ControlGate;
 class SceneObject;
 class Transform;
 
@@ -47,8 +47,8 @@ public:
     /// Writes `str` to the diagnostic log as one line; nothing is sent anywhere.
     void GoogleAnalytic(const std::string& str);
 
-    /// The hero's PlayerInput bound by the init pass (none before it).
-    const Ref<PlayerInput>& controller() const { return Controller; }
+    /// The hero's control gate (its PlayerInput) bound by the init pass (none before it).
+    const Ref<ControlGate>& controller() const { return Controller; }
     bool initialised() const { return m_Initialised; }
 
     static void Describe(TypeBuilder<GameManager>& type);
@@ -61,7 +61,7 @@ public:
 private:
     SceneObject* Hero() const;
 
-    Ref<PlayerInput> Controller;
+    Ref<ControlGate> Controller;
     bool m_Initialised = false;
     static Ref<GameManager> s_Instance;
 };

@@ -2,7 +2,7 @@
 
 #include <span>
 
-#include "core/PreferenceKeys.h"
+#include "common/PreferenceKeys.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/kit/DamageReceiver.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "camera/CameraShake.h"
+#include "common/ShakeRequests.h"
 #include "platform/animation/StateMachine.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -426,7 +426,7 @@ void PlayerController::Damaged(DamageMessage damageMessage) {
     const Vec3 localHurt = transform().InverseTransformDirection(forward);
     m_Animator->SetFloat(k_HashHurtFromX, localHurt.x);
     m_Animator->SetFloat(k_HashHurtFromY, localHurt.z);
-    CameraShake::Shake(CameraShake::k_PlayerHitShakeAmount, CameraShake::k_PlayerHitShakeTime);
+    ShakeRequests::Raise(kPlayerHitShakeAmount, kPlayerHitShakeTime);
     if (RandomAudioPlayer* hurt = hurtAudioPlayer.get()) hurt->PlayRandomClip();
 }
 

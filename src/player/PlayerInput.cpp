@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/PreferenceKeys.h"
+#include "common/PreferenceKeys.h"
 #include "platform/animation/StateMachine.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"

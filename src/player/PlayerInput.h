@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "common/ControlGate.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Routine.h"
 #include "platform/engine/TypeRegistry.h"
@@ -16,7 +17,7 @@ class StateMachine;
 /// The hero's controls: samples the virtual controls once per rendered frame (also while the time
 /// scale is 0) and hands them to the hero's controller through gated read-only properties. Owns the
 /// air jump with its wings, the one-time jump tutorial and the pushing of "Dragable" objects.
-class PlayerInput final : public Component {
+class PlayerInput final : public ControlGate {
 public:
     /// What sampling needs from the hero's controller on the same object: whether the character
     /// capsule touched ground in its last move. The hero's PlayerController implements it.
@@ -74,6 +75,9 @@ public:
     /// Shown instead of the tutorial when none is due.
     Ref<SceneObject> no_Tutorial;
     Ref<SceneObject> Dragging_Object;
+
+    void SetCanControl(bool value) override { CanControl = value; }
+    bool canControl() const override { return CanControl; }
 
     Vec2 MoveInput() const { return blocked() ? Vec2(0.0f) : m_Movement; }
     Vec2 CameraInput() const { return blocked() ? Vec2(0.0f) : m_Camera; }

@@ -1,4 +1,4 @@
-#include "core/PreferenceKeys.h"
+#include "common/PreferenceKeys.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 
 #include "MeleeWeaponTestComponents.h"
 #include "TestWorld.h"
-#include "core/PreferenceKeys.h"
+#include "common/PreferenceKeys.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/kit/DamageReceiver.h"
 #include "platform/kit/RandomAudioPlayer.h"
