@@ -50,10 +50,7 @@ bool Engine::HasCurrent() { return g_Current != nullptr; }
 Engine::Engine(EngineOptions options) : m_Options(std::move(options)) {
     LiveEngines().push_back(this);
     g_Current = this;
-    for (std::size_t i = 0; i < kHookCount; ++i) {
-        m_HookLists[i].m_Hook = i;
-        m_HookLists[i].m_Items.reserve(256);
-    }
+    for (ActiveList<Component>& list : m_HookLists) list.Reserve(256);
     m_PendingStarts.reserve(256);
     m_DestroyQueue.reserve(64);
     m_Routines.reserve(64);
@@ -141,14 +138,14 @@ void Engine::Frame(float realDeltaTime) {
     m_InFrameHooks = true;
     RunStarts();
     m_HookLists[static_cast<std::size_t>(Hook::Frame)].Walk(
-        [](Component* c) { Guard(c, "OnFrame", [c] { c->OnFrame(); }); });
+        [](Component& c) { Guard(&c, "OnFrame", [&c] { c.OnFrame(); }); });
     ResumeRoutines();
     RunInvokes();
     ForEachSystem([](EngineSystem& system) { system.OnFrameAnimate(); });
 
     // 4. After all frame updates; the camera brain last.
     m_HookLists[static_cast<std::size_t>(Hook::LateFrame)].Walk(
-        [](Component* c) { Guard(c, "OnLateFrame", [c] { c->OnLateFrame(); }); });
+        [](Component& c) { Guard(&c, "OnLateFrame", [&c] { c.OnLateFrame(); }); });
     RunAfterFrameWork();
     ForEachSystem([](EngineSystem& system) { system.OnAfterLateFrame(); });
     m_InFrameHooks = false;
@@ -163,7 +160,7 @@ void Engine::Frame(float realDeltaTime) {
 void Engine::RunGuiPass() {
     ++m_GuiPasses;
     m_HookLists[static_cast<std::size_t>(Hook::Gui)].Walk(
-        [](Component* c) { Guard(c, "OnGui", [c] { c->OnGui(); }); });
+        [](Component& c) { Guard(&c, "OnGui", [&c] { c.OnGui(); }); });
 }
 
 void Engine::PhysicsStep() {
@@ -173,7 +170,7 @@ void Engine::PhysicsStep() {
     t.deltaTime = t.fixedDeltaTime;
     t.fixedTime += t.fixedDeltaTime;
     m_HookLists[static_cast<std::size_t>(Hook::PhysicsStep)].Walk(
-        [](Component* c) { Guard(c, "OnPhysicsStep", [c] { c->OnPhysicsStep(); }); });
+        [](Component& c) { Guard(&c, "OnPhysicsStep", [&c] { c.OnPhysicsStep(); }); });
     ForEachSystem([](EngineSystem& system) { system.OnStepAnimate(); });
     ForEachSystem([](EngineSystem& system) { system.OnStepSimulate(); });
     t.deltaTime = frameDelta;

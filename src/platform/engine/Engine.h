@@ -7,11 +7,11 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/engine/ActiveList.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/EngineSystem.h"
 #include "platform/engine/EventHook.h"
 #include "platform/engine/Layers.h"
-#include "platform/engine/HookList.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Time.h"
@@ -199,7 +199,8 @@ private:
     std::vector<std::unique_ptr<SceneObject>> m_Objects;
     std::vector<std::unique_ptr<Scene>> m_Scenes;
     Scene* m_ActiveScene = nullptr;
-    std::array<HookList, kHookCount> m_HookLists;
+    /// One list per per-frame hook: the components whose type overrides it, while active and enabled.
+    std::array<ActiveList<Component>, kHookCount> m_HookLists;
     std::vector<Ref<Component>> m_PendingStarts;
     std::vector<Object*> m_DestroyQueue;
     std::vector<PendingDestroy> m_DelayedDestroys;
