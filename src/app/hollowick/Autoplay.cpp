@@ -46,8 +46,9 @@ float HorizontalDistance(Vec3 v) {
 /// Whether there is ground (not a trigger) ahead of the hero's feet along the horizontal
 /// `direction`. In the air (a jump) there is nothing to check.
 bool GroundAhead(const SceneObject& hero, Vec3 direction) {
+    // Only the physical hero can fall; the demo scene's stand-in walks on a plane.
     const PlayerController* controller = hero.GetComponent<PlayerController>();
-    if (controller && !controller->isGrounded()) return true;
+    if (!controller || !controller->isGrounded()) return true;
     const Vec3 feet = hero.transform().position();
     direction.y = 0;
     if (SqrMagnitude(direction) < 1e-6f) return true;
@@ -128,9 +129,17 @@ void Autoplay::ReleaseControls() {
     SetStick(Vec2(0.0f));
 }
 
+bool Autoplay::Playable(const Step& step) const {
+    return step.target.empty() || step.action == Action::Jump || Find(step.target) != nullptr;
+}
+
 void Autoplay::Advance() {
     ReleaseControls();
-    m_Index = (m_Index + 1) % m_Steps.size();
+    // Steps whose landmark this scene lacks are passed over.
+    for (std::size_t tries = 0; tries < m_Steps.size(); ++tries) {
+        m_Index = (m_Index + 1) % m_Steps.size();
+        if (Playable(m_Steps[m_Index])) break;
+    }
     m_Elapsed = 0;
     m_SinceTap = 0;
     UpdateCaption();
@@ -160,8 +169,8 @@ void Autoplay::Update(float deltaTime) {
     const Step& step = m_Steps[m_Index];
     VirtualControls& v = m_Engine.input().virtualControls();
     SceneObject* target = Find(step.target);
-    if (!step.target.empty() && !target && step.action != Action::Jump) {
-        Advance();  // this scene lacks the landmark
+    if (!Playable(step)) {
+        Advance();
         return;
     }
     const float before = m_Elapsed;

@@ -50,6 +50,8 @@ private:
     Vec2 StickFor(Vec3 direction) const;
     /// Lets go of every control.
     void ReleaseControls();
+    /// False when the step's landmark is missing from the scene (a jump plays without one).
+    bool Playable(const Step& step) const;
     void Advance();
     void UpdateCaption();
     void SetStick(Vec2 stick);

@@ -56,6 +56,15 @@ int BadArguments(const std::string& problem) {
     return 2;
 }
 
+/// Status 2 with one line when the folder that would hold `file` does not exist.
+std::optional<int> NeedFolder(const char* what, const std::string& file) {
+    if (file.empty()) return std::nullopt;
+    const std::filesystem::path folder = std::filesystem::path(file).parent_path();
+    if (folder.empty() || std::filesystem::is_directory(folder)) return std::nullopt;
+    std::fprintf(stderr, "hollowick: cannot write %s: no folder %s\n", what, folder.string().c_str());
+    return 2;
+}
+
 bool ParseInteger(const std::string& text, long long& out) {
     if (text.empty()) return false;
     char* end = nullptr;
@@ -154,11 +163,9 @@ std::optional<int> ParseArguments(int argc, char** argv, Options& o) {
     if (o.frames && o.seconds) return BadArguments("give --frames or --seconds, not both");
     if ((o.desktop.screenshotEvery > 0) != !o.desktop.screenshotDir.empty())
         return BadArguments("--screenshot-every and --screenshot-dir go together");
-    if (!o.desktop.screenshot.empty()) {
-        const std::filesystem::path folder = std::filesystem::path(o.desktop.screenshot).parent_path();
-        if (!folder.empty() && !std::filesystem::is_directory(folder))
-            return BadArguments("cannot write the screenshot: no folder " + folder.string());
-    }
+    // A missing folder is a problem of the path, not of the command line: one line, no usage text.
+    if (auto status = NeedFolder("the screenshot", o.desktop.screenshot)) return status;
+    if (auto status = NeedFolder("the log file", o.logFile)) return status;
     o.desktop.headless = o.headless;
     return std::nullopt;
 }
@@ -175,8 +182,10 @@ void ApplyPreference(PreferenceStore& prefs, const std::string& key, const std::
 }
 
 int Run(const Options& o) {
-    if (!o.logFile.empty() && !Log::CopyToFile(o.logFile))
-        return BadArguments("cannot write the log file " + o.logFile);
+    if (!o.logFile.empty() && !Log::CopyToFile(o.logFile)) {
+        std::fprintf(stderr, "hollowick: cannot write the log file %s\n", o.logFile.c_str());
+        return 2;
+    }
 
     std::unique_ptr<InputScript> script;
     if (!o.inputFile.empty()) {
@@ -212,9 +221,16 @@ int Run(const Options& o) {
     if (!o.sceneFile.empty()) {
         loaded = engine.scenes().LoadFileNow(o.sceneFile);
     } else if (!o.scene.empty()) {
-        const int index = engine.project().IndexOf(o.scene);
+        std::vector<std::string> ambiguous;
+        const int index = engine.project().IndexOfIgnoringCase(o.scene, &ambiguous);
         if (index < 0) {
-            Log::Error("Scene '" + o.scene + "' is not in the build list (content/project.json)");
+            std::string names;
+            for (const std::string& n : ambiguous) names += (names.empty() ? "" : ", ") + n;
+            if (!ambiguous.empty())
+                Log::Error("Scene '" + o.scene + "' matches " + names + " of the build list (content/project.json)" +
+                           " when case is ignored; give the exact name");
+            else
+                Log::Error("Scene '" + o.scene + "' is not in the build list (content/project.json)");
             return 2;
         }
         loaded = engine.scenes().LoadFileNow(o.contentDir + "/" + engine.project().scenes[index].file,
