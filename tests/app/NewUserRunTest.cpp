@@ -46,13 +46,15 @@ TEST(NewUserRun, ScriptsRunTakesRelativePathsFromTheCallersFolder) {
     WriteFile(cwd / "input" / "keys.jsonl", "{\"frame\": 2, \"button\": \"Jump\", \"tap\": true}\n");
     fs::create_directories(cwd / "out");
 
-    const RunResult r = RunIn(
-        cwd.string(), "HOLLOWICK_PRESET=dev HOLLOWICK_NO_BUILD=1 '" HW_SOURCE_DIR
-                      "/scripts/run' --headless --frames 30 --size 64x36 --scene-file level.json "
-                      "--input input/keys.jsonl --data-dir data --dump-state out/state.json --log out/log.txt "
-                      "--screenshot out/last.png --screenshot-every 0.25 --screenshot-dir shots");
+    const RunResult r =
+        RunIn(cwd.string(),
+              "HOLLOWICK_PRESET=dev HOLLOWICK_NO_BUILD=1 '" HW_SOURCE_DIR
+              "/scripts/run' --headless --frames 30 --size 64x36 --scene-file level.json "
+              "--input input/keys.jsonl --data-dir data --dump-state out/state.json --log out/log.txt "
+              "--screenshot out/last.png --screenshot-every 0.25 --screenshot-dir shots");
     ASSERT_EQ(r.status, 0) << r.output;
-    for (const char* made : {"out/state.json", "out/log.txt", "out/last.png", "shots/frame-000015.png", "data"})
+    for (const char* made :
+         {"out/state.json", "out/log.txt", "out/last.png", "shots/frame-000015.png", "data"})
         EXPECT_TRUE(fs::exists(cwd / made)) << made << " was not made in the caller's folder\n" << r.output;
     std::ifstream state(cwd / "out" / "state.json");
     EXPECT_NE(std::string(std::istreambuf_iterator<char>(state), {}).find("\"Nothing\""), std::string::npos)
@@ -63,11 +65,12 @@ TEST(NewUserRun, ScriptsRunTakesRelativePathsFromTheCallersFolder) {
 TEST(NewUserRun, SceneNamesMatchWithoutRegardToCaseWhenThatPicksOneScene) {
     const std::string dir = ScratchDir("scene-case");
     for (const char* name : {"sandbox", "SANDBOX", "Sandbox"}) {
-        const RunResult r = RunHollowick(std::string("--headless --frames 2 --scene ") + name + " --data-dir '" +
-                                         dir + "' --dump-state '" + dir + "/out.json'");
+        const RunResult r = RunHollowick(std::string("--headless --frames 2 --scene ") + name +
+                                         " --data-dir '" + dir + "' --dump-state '" + dir + "/out.json'");
         EXPECT_EQ(r.status, 0) << name << "\n" << r.output;
         std::ifstream dump(dir + "/out.json");
-        EXPECT_NE(std::string(std::istreambuf_iterator<char>(dump), {}).find("Main_Player"), std::string::npos)
+        EXPECT_NE(std::string(std::istreambuf_iterator<char>(dump), {}).find("Main_Player"),
+                  std::string::npos)
             << name;
         fs::remove(dir + "/out.json");
     }
@@ -91,8 +94,9 @@ TEST(NewUserRun, SceneNamesMatchWithoutRegardToCaseWhenThatPicksOneScene) {
         {"Colosseum", 2, "Scene 'Colosseum' is not in the build list"},
     };
     for (const Case& c : cases) {
-        const RunResult r = RunHollowick("--headless --frames 2 --content '" + content.string() + "' --scene " +
-                                         c.scene + " --data-dir '" + dir + "' --dump-state '" + dir + "/out.json'");
+        const RunResult r =
+            RunHollowick("--headless --frames 2 --content '" + content.string() + "' --scene " + c.scene +
+                         " --data-dir '" + dir + "' --dump-state '" + dir + "/out.json'");
         EXPECT_EQ(r.status, c.status) << c.scene << "\n" << r.output;
         std::string where = r.output;
         if (c.status == 0) {
@@ -112,13 +116,14 @@ TEST(NewUserRun, AMissingFolderForTheLogOrScreenshotIsOneLine) {
         std::string line;
     };
     const Case cases[] = {
-        {"--log '" + dir + "/logs/run.txt'", "hollowick: cannot write the log file: no folder " + dir + "/logs\n"},
+        {"--log '" + dir + "/logs/run.txt'",
+         "hollowick: cannot write the log file: no folder " + dir + "/logs\n"},
         {"--screenshot '" + dir + "/shots/last.png'",
          "hollowick: cannot write the screenshot: no folder " + dir + "/shots\n"},
     };
     for (const Case& c : cases) {
-        const RunResult r =
-            RunHollowick("--headless --frames 1 --scene-file '" + kEmptyScene + "' --data-dir '" + dir + "' " + c.args);
+        const RunResult r = RunHollowick("--headless --frames 1 --scene-file '" + kEmptyScene +
+                                         "' --data-dir '" + dir + "' " + c.args);
         EXPECT_EQ(r.status, 2) << c.args;
         EXPECT_EQ(r.output, c.line) << "one line, no usage text";
     }

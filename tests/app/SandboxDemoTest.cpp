@@ -23,8 +23,8 @@ TEST(SandboxDemo, TheAutoplayTourNeverDies) {
         EXPECT_GT(run.Position("Main_Player", 1), -0.5f) << "below the ground at frame " << frames;
         if (frames == kFrames) log = run.output;
     }
-    for (const char* step : {"Demo: walk to Checkpoint_Far", "Demo: push Dragable", "Demo: strike TrainingTarget",
-                             "Demo: walk to Checkpoint_Spawn"})
+    for (const char* step : {"Demo: walk to Checkpoint_Far", "Demo: push Dragable",
+                             "Demo: strike TrainingTarget", "Demo: walk to Checkpoint_Spawn"})
         EXPECT_NE(log.find(step), std::string::npos) << step << "\n" << log;
     EXPECT_EQ(log.find("Demo: the hero fell"), std::string::npos) << log;
 }

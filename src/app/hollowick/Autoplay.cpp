@@ -53,7 +53,8 @@ bool GroundAhead(const SceneObject& hero, Vec3 direction) {
     direction.y = 0;
     if (SqrMagnitude(direction) < 1e-6f) return true;
     const Vec3 probe = feet + Normalized(direction) * kEdgeLookAhead + Vec3Up() * 0.5f;
-    return Physics::Raycast(probe, Vec3Down(), 0.5f + kEdgeDrop, Layers::kAllLayers, TriggerInteraction::Ignore);
+    return Physics::Raycast(probe, Vec3Down(), 0.5f + kEdgeDrop, Layers::kAllLayers,
+                            TriggerInteraction::Ignore);
 }
 
 }  // namespace

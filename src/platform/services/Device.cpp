@@ -49,9 +49,8 @@ void Device::ReapOpeners() {
 
 void Device::OpenURL(const std::string& url) {
     ReapOpeners();
-    const bool control = std::any_of(url.begin(), url.end(), [](char c) {
-        return static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
-    });
+    const bool control = std::any_of(
+        url.begin(), url.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
     if (control || (!url.empty() && url.front() == '-')) {
         Log::Error("Open link: refused a link that starts with '-' or holds control characters");
         return;

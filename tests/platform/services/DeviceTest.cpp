@@ -33,8 +33,8 @@ TEST(Device, ReportsTheScreenInTouchPixelsAndKeepsTheSleepTimeout) {
 /// An opener that writes its argument count and arguments, one per line, beside itself.
 std::string WriteRecordingOpener(const ScratchDirectory& dir) {
     const std::string path = dir.Join("opener.sh");
-    std::ofstream(path) << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > \"" << dir.Join("opened.tmp") << "\"\nmv \""
-                        << dir.Join("opened.tmp") << "\" \"" << dir.Join("opened") << "\"\n";
+    std::ofstream(path) << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > \"" << dir.Join("opened.tmp")
+                        << "\"\nmv \"" << dir.Join("opened.tmp") << "\" \"" << dir.Join("opened") << "\"\n";
     std::filesystem::permissions(path, std::filesystem::perms::owner_all);
     return path;
 }
@@ -77,7 +77,8 @@ TEST(Device, HeadlessALinkIsOnlyLoggedAndBadLinksAndOpenersAreReported) {
     world.log().Clear();
     device.OpenURL("--help");
     device.OpenURL("https://example.org/\nsecond line");
-    EXPECT_EQ(world.log().Count("Open link: refused a link that starts with '-' or holds control characters"), 2u);
+    EXPECT_EQ(world.log().Count("Open link: refused a link that starts with '-' or holds control characters"),
+              2u);
     device.OpenURL("");
     EXPECT_TRUE(world.log().Contains("Open link: ")) << "an empty link is logged and opens nothing";
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -85,7 +86,8 @@ TEST(Device, HeadlessALinkIsOnlyLoggedAndBadLinksAndOpenersAreReported) {
 
     device.SetLinkOpener(dir.Join("no-such-opener"));
     device.OpenURL("https://example.org/");
-    EXPECT_TRUE(world.log().ContainsSubstring("Open link: cannot start " + dir.Join("no-such-opener") + ": "));
+    EXPECT_TRUE(
+        world.log().ContainsSubstring("Open link: cannot start " + dir.Join("no-such-opener") + ": "));
 }
 
 }  // namespace
