@@ -9,9 +9,10 @@
 
 namespace hw::test {
 
+using Json = nlohmann::json;
+
 /// A headless run of the Sandbox scene with a script from tests/fixtures/sandbox, and its dump.
 struct SandboxRun {
-    using Json = nlohmann::json;
     int status = -1;
     std::string output;  // standard error and output together
     Json dump;
@@ -52,7 +53,7 @@ inline SandboxRun RunSandbox(const std::string& script, int frames, const std::s
     run.status = result.status;
     run.output = result.output;
     std::ifstream in(dumpPath);
-    run.dump = nlohmann::json::parse(in, nullptr, false);
+    run.dump = Json::parse(in, nullptr, false);
     std::filesystem::remove_all(dir);
     return run;
 }

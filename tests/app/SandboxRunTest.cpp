@@ -2,15 +2,13 @@
 
 #include <string>
 
-#include <nlohmann/json.hpp>
-
 #include "app/SandboxRun.h"
 
 namespace {
 
+using hw::test::Json;
 using hw::test::RunSandbox;
 using hw::test::SandboxRun;
-using Json = nlohmann::json;
 
 TEST(SandboxRun, TheSceneStartsCleanlyBehindItsOpeningFade) {
     const SandboxRun run = RunSandbox("", 150);

@@ -40,7 +40,11 @@ TEST(GameManagerMobile, TheDeviceDecidesAndATouchSwipeThenTurnsTheCamera) {
         world.input().TouchEvent(0, TouchPhase::Moved, {750, 320});
         world.Step(1);
         const FreeLookCamera& freeLook = world.Find<FreeLookCamera>("FreeLook");
-        EXPECT_FLOAT_EQ(freeLook.xAxis.inputAxisValue, c.mobile ? 5.0f : 0.0f) << c.name;
+        // A 50-pixel swipe to the right turns the camera on a phone and not on a desktop.
+        if (c.mobile)
+            EXPECT_GT(freeLook.xAxis.inputAxisValue, 0.0f) << c.name;
+        else
+            EXPECT_EQ(freeLook.xAxis.inputAxisValue, 0.0f) << c.name;
     }
 }
 

@@ -168,7 +168,6 @@ int DesktopRunner::Run() {
             dt = static_cast<float>(Seconds(now - last));
             last = now;
             clock = Seconds(now - start);
-            m_Mapper->EndEvents(dt);
             if (o.seconds && clock >= *o.seconds) running = false;
         }
         if (m_Autoplay) {
