@@ -86,14 +86,25 @@ void PlayerInput::OnFrame() {
         m_Movement = Vec2(0.0f);
         return;
     }
+    // Presses wait for a physics step: a frame that follows no step since the last sample keeps them.
+    const double stepClock = StepClock();
+    const bool stepped = stepClock != m_SampledAtStep;
+    m_SampledAtStep = stepClock;
+
     Detect_Front();
     m_Movement = Vec2(VirtualInput::GetAxis("Horizontal"), VirtualInput::GetAxis("Vertical"));
     m_Camera = Vec2(VirtualInput::GetAxis("Mouse X"), VirtualInput::GetAxis("Mouse Y"));
 
     const bool jumpDown = VirtualInput::GetButtonDown("Jump");
-    m_Jump = jumpDown;
+    if (jumpDown) {
+        m_Jump = true;
+        m_JumpTaken = false;
+    } else if (stepped) {
+        m_Jump = false;
+    }
     m_JumpHeld = VirtualInput::GetButton("Jump");
-    m_Double_Jump = false;
+    // The controller clears an air jump when it applies it; this covers a step that had no move.
+    if (stepped) m_Double_Jump = false;
     const bool grounded = HeroGrounded();
     // The air jump is tested before the landing resets the count, so one flight allows one air jump.
     if (!grounded && jumpDown) TryAirJump();
@@ -104,6 +115,14 @@ void PlayerInput::OnFrame() {
     }
     if (VirtualInput::GetButtonDown("Fire1")) RestartAttackHold();
     m_Pause = VirtualInput::GetButtonDown("Pause");
+}
+
+void PlayerInput::BeginStep() {
+    if (sampling()) m_JumpHeld = VirtualInput::GetButton("Jump");
+}
+
+double PlayerInput::StepClock() {
+    return Engine::Current().time().fixedTime;
 }
 
 bool PlayerInput::HeroGrounded() const {
@@ -161,6 +180,7 @@ void PlayerInput::Show_Tutorial() {
 }
 
 void PlayerInput::RestartAttackHold() {
+    m_AttackPressedAtStep = StepClock();
     StopRoutine(m_AttackWaitRoutine);
     m_AttackWaitRoutine = StartRoutine(AttackHold());
 }
@@ -168,6 +188,8 @@ void PlayerInput::RestartAttackHold() {
 Routine PlayerInput::AttackHold() {
     m_Attack = true;
     co_await m_AttackInputWait;  // scaled game time
+    // A physics step longer than the hold could otherwise pass the press by.
+    while (StepClock() == m_AttackPressedAtStep) co_await NextFrame();
     m_Attack = false;
 }
 
