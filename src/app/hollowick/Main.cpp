@@ -31,7 +31,8 @@ namespace {
 constexpr const char* kUsage =
     "usage: hollowick [--headless] [--scene NAME | --scene-file PATH] [--data-dir DIR] [--pref "
     "KEY=VALUE]...\n"
-    "                 [--input FILE] [--frames N | --seconds S] [--seed N] [--dump-state FILE] [--log FILE]\n"
+    "                 [--input FILE] [--frames N | --seconds S] [--fps N] [--seed N] [--dump-state FILE]\n"
+    "                 [--log FILE]\n"
     "                 [--content DIR] [--screenshot FILE] [--screenshot-every SECONDS --screenshot-dir DIR]\n"
     "                 [--autoplay] [--stats] [--size WIDTHxHEIGHT]\n";
 
@@ -74,6 +75,7 @@ bool ParseNumber(const std::string& text, double& out) {
 
 /// Parses the command line into `o`; returns an exit status when the run must stop here.
 std::optional<int> ParseArguments(int argc, char** argv, Options& o) {
+    bool fpsGiven = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         auto value = [&](std::string& out) {
@@ -114,6 +116,15 @@ std::optional<int> ParseArguments(int argc, char** argv, Options& o) {
             if (!value(v) || !ParseNumber(v, s) || s < 0)
                 return BadArguments("--seconds needs a number >= 0");
             o.seconds = s;
+        } else if (arg == "--fps") {
+            long long n;
+            if (!value(v) || !ParseInteger(v, n) || n < DesktopOptions::kMinHeadlessFps ||
+                n > DesktopOptions::kMaxHeadlessFps)
+                return BadArguments("--fps needs a whole number of frames per second from " +
+                                    std::to_string(DesktopOptions::kMinHeadlessFps) + " to " +
+                                    std::to_string(DesktopOptions::kMaxHeadlessFps));
+            o.desktop.headlessFps = static_cast<int>(n);
+            fpsGiven = true;
         } else if (arg == "--seed") {
             long long n;
             if (!value(v) || !ParseInteger(v, n)) return BadArguments("--seed needs an integer");
@@ -152,6 +163,7 @@ std::optional<int> ParseArguments(int argc, char** argv, Options& o) {
     if (!o.scene.empty() && !o.sceneFile.empty())
         return BadArguments("give --scene or --scene-file, not both");
     if (o.frames && o.seconds) return BadArguments("give --frames or --seconds, not both");
+    if (fpsGiven && !o.headless) return BadArguments("--fps sets the frames of headless runs; give --headless too");
     if ((o.desktop.screenshotEvery > 0) != !o.desktop.screenshotDir.empty())
         return BadArguments("--screenshot-every and --screenshot-dir go together");
     if (!o.desktop.screenshot.empty()) {
