@@ -155,7 +155,6 @@ bool PlayerController::Ready() const {
 
 void PlayerController::OnPhysicsStep() {
     if (!Ready()) return;
-    m_Input->BeginStep();
     CacheAnimatorState();
     UpdateInputBlocking();
     EquipMeleeWeapon(IsWeaponEquiped());

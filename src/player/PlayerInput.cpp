@@ -117,10 +117,6 @@ void PlayerInput::OnFrame() {
     m_Pause = VirtualInput::GetButtonDown("Pause");
 }
 
-void PlayerInput::BeginStep() {
-    if (sampling()) m_JumpHeld = VirtualInput::GetButton("Jump");
-}
-
 double PlayerInput::StepClock() {
     return Engine::Current().time().fixedTime;
 }

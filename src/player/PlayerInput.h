@@ -20,8 +20,8 @@ class StateMachine;
 ///
 /// The controller reads in physics steps, which run before the frame hooks and not once per frame:
 /// a frame may run none (a fast display) or several (a slow one). So a press travels to the steps
-/// like a command: it is latched until a physics step has taken it, and taken by exactly one step
-/// (`EndStep`); the jump button's held state is read afresh at the start of each step (`BeginStep`).
+/// like a command: it is latched until a physics step has followed it, and taken by exactly one step
+/// (`EndStep`). Held state is not latched: a step reads it as last sampled before the step.
 class PlayerInput final : public ControlGate {
 public:
     /// What sampling needs from the hero's controller on the same object: whether the character
@@ -54,8 +54,8 @@ public:
     /// The jump button went down in the last sampled frame, or in an earlier one that no physics
     /// step has followed yet. Frozen with the rest while sampling is off.
     bool m_Jump = false;
-    /// The jump button is held: as of the current physics step while sampling runs, else as last
-    /// sampled (the controller cuts a rise short and re-arms the jump without it).
+    /// The jump button was held in the last sampled frame (the controller cuts a rise short and
+    /// re-arms the jump without it).
     bool m_JumpHeld = false;
     /// True for k_AttackInputDuration seconds of game time after the attack button went down, and in
     /// any case until a physics step has run since.
@@ -97,10 +97,8 @@ public:
     bool Attack() const { return m_Attack && !blocked(); }
     bool Pause() const { return m_Pause; }
 
-    /// The hero's controller calls these around each of its physics steps: BeginStep reads the jump
-    /// button's held state as of this step (while sampling runs); EndStep marks the latched jump
-    /// press as taken, so a second step in the same frame does not see it again.
-    void BeginStep();
+    /// The hero's controller calls this at the end of each of its physics steps: the latched jump
+    /// press has been seen, so a second step in the same frame does not see it again.
     void EndStep() { m_JumpTaken = true; }
 
     bool HaveControl() const { return !m_ExternalInputBlocked; }
@@ -119,7 +117,6 @@ public:
 
 private:
     bool blocked() const { return playerControllerInputBlocked || m_ExternalInputBlocked; }
-    bool sampling() const { return CanControl && isActiveAndEnabled(); }
     /// The game time of the physics steps taken so far: it moves exactly when a step has run.
     static double StepClock();
     bool HeroGrounded() const;
