@@ -124,6 +124,35 @@ TEST(PressAtAnyFrameRate, AOneFrameAirJumpHappensOnceAndRisesTheSameHeight) {
     }
 }
 
+// The tutorial freezes time with the hero in the air until the air jump; no physics step runs while
+// frozen, so the press that ends the freeze reaches the hero only if it waits for the next step.
+TEST(PressAtAnyFrameRate, TheAirJumpThatEndsTheTutorialFreezeLaunchesTheHero) {
+    for (const Rate& rate : kRates) {
+        for (int phase = 0; phase < rate.phases(); ++phase) {
+            HeroWorld w;
+            w.world->prefs().SetInt("Jump_Tutorial", 0);
+            ASSERT_TRUE(w.world->Load("fixtures/hero/playground.json"));  // the tutorial is due
+            FrameRate run{w, 1.0f / static_cast<float>(rate.fps)};
+            run.Step(run.FramesFor(0.25f) + phase);
+            ASSERT_TRUE(w.input().Show_Jump_Tutorial);
+
+            run.TapOneFrame("Jump");
+            for (int frame = 0; frame < run.FramesFor(0.5f) && Time::timeScale() > 0.0f; ++frame) run.Step();
+            ASSERT_EQ(Time::timeScale(), 0.0f) << Where(rate.fps, phase) << ": frozen in the air";
+            ASSERT_FALSE(w.hero().m_IsGrounded) << Where(rate.fps, phase);
+            run.Step(run.FramesFor(0.5f));
+
+            const float from = w.body().position().y;
+            w.controls().Press("Jump");
+            run.Step();
+            w.controls().Release("Jump");
+            EXPECT_EQ(Time::timeScale(), 1.0f) << Where(rate.fps, phase);
+            EXPECT_NEAR(run.RiseWithin(from, 1.0f), rate.tapRise, kSameRise) << Where(rate.fps, phase);
+            EXPECT_EQ(w.world->prefs().GetInt("Jump_Tutorial"), 1) << Where(rate.fps, phase);
+        }
+    }
+}
+
 TEST(PressAtAnyFrameRate, AOneFrameAttackAlwaysStartsTheSwing) {
     for (const Rate& rate : kRates) {
         for (int phase = 0; phase < rate.phases(); ++phase) {
