@@ -46,6 +46,7 @@ void PlayerInput::Describe(TypeBuilder<PlayerInput>& type) {
         .State("m_Attack", [](const PlayerInput& p) { return p.m_Attack; })
         .State("m_Pause", [](const PlayerInput& p) { return p.m_Pause; })
         .State("m_Double_Jump", [](const PlayerInput& p) { return p.m_Double_Jump; })
+        .State("m_JumpTaken", [](const PlayerInput& p) { return p.m_JumpTaken; })
         .State("Jump_Count", [](const PlayerInput& p) { return p.Jump_Count; })
         .State("Front_Check", [](const PlayerInput& p) { return p.Front_Check; })
         .State("Show_Jump_Tutorial", [](const PlayerInput& p) { return p.Show_Jump_Tutorial; })

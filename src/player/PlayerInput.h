@@ -140,9 +140,9 @@ private:
 
     Wait m_AttackInputWait{k_AttackInputDuration};
     RoutineHandle m_AttackWaitRoutine;
-    bool m_JumpTaken = false;          // a physics step has seen the latched jump press
-    double m_SampledAtStep = -1.0;     // StepClock() at the last sampled frame
-    double m_AttackPressedAtStep = 0;  // StepClock() when the attack button last went down
+    bool m_JumpTaken = false;                         // a physics step has seen the latched jump press
+    double m_SampledAtStep = -1.0;                    // StepClock() at the last sampled frame
+    double m_AttackPressedAtStep = 0;                 // StepClock() when the attack button last went down
     const GroundReport* m_GroundReport = nullptr;     // the controller seen as a ground report
     mutable std::uint8_t m_ReportedMissingPages = 0;  // one bit per tutorial page already logged
     static Ref<PlayerInput> s_Instance;

@@ -34,8 +34,8 @@ TEST(RunnerFrameRate, BadFrameRatesExitWithStatusTwoAndOneLine) {
     for (const Case& c : cases) {
         const RunResult r = RunHollowick(c.args);
         EXPECT_EQ(r.status, 2) << c.args << "\n" << r.output;
-        EXPECT_EQ(r.output.rfind(std::string("hollowick: ") + c.expected + "\n", 0), 0u)
-            << c.args << "\n" << r.output;
+        EXPECT_EQ(r.output.rfind(std::string("hollowick: ") + c.expected + "\n", 0), 0u) << c.args << "\n"
+                                                                                         << r.output;
     }
 }
 
@@ -50,10 +50,10 @@ TEST(RunnerFrameRate, AOneFrameJumpAt120FpsLiftsTheHeroInBothFramePhases) {
         std::ofstream(dir + "/tap.jsonl") << R"({"frame": )" << tap << R"(, "button": "Jump", "tap": true})"
                                           << "\n";
         const int frames = tap + kFps / 5;  // 0.2 s after the tap
-        const RunResult r = RunHollowick("--headless --scene Sandbox --fps " + std::to_string(kFps) +
-                                         " --seconds " + std::to_string(frames / double(kFps)) +
-                                         " --pref Jump_Tutorial=1 --data-dir '" + dir + "' --input '" +
-                                         dir + "/tap.jsonl' --dump-state '" + dir + "/out.json'");
+        const RunResult r =
+            RunHollowick("--headless --scene Sandbox --fps " + std::to_string(kFps) + " --seconds " +
+                         std::to_string(frames / double(kFps)) + " --pref Jump_Tutorial=1 --data-dir '" +
+                         dir + "' --input '" + dir + "/tap.jsonl' --dump-state '" + dir + "/out.json'");
         ASSERT_EQ(r.status, 0) << r.output;
         std::ifstream in(dir + "/out.json");
         const Json dump = Json::parse(in, nullptr, false);

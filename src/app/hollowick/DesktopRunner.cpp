@@ -121,7 +121,8 @@ int DesktopRunner::Run() {
     const float headlessFrameTime = 1.0f / static_cast<float>(o.headlessFps);
     long long frameLimit = -1;
     if (o.frames) frameLimit = *o.frames;
-    if (o.seconds && o.headless) frameLimit = static_cast<long long>(std::ceil(*o.seconds * headlessFps - 1e-9));
+    if (o.seconds && o.headless)
+        frameLimit = static_cast<long long>(std::ceil(*o.seconds * headlessFps - 1e-9));
 
     if (!o.headless) {
         // Headless runs keep the null device, whose clock is the fixed frame time.

@@ -31,10 +31,9 @@ namespace {
 constexpr const char* kUsage =
     "usage: hollowick [--headless] [--scene NAME | --scene-file PATH] [--data-dir DIR] [--pref "
     "KEY=VALUE]...\n"
-    "                 [--input FILE] [--frames N | --seconds S] [--fps N] [--seed N] [--dump-state FILE]\n"
-    "                 [--log FILE]\n"
+    "                 [--input FILE] [--frames N | --seconds S] [--seed N] [--dump-state FILE] [--log FILE]\n"
     "                 [--content DIR] [--screenshot FILE] [--screenshot-every SECONDS --screenshot-dir DIR]\n"
-    "                 [--autoplay] [--stats] [--size WIDTHxHEIGHT]\n";
+    "                 [--autoplay] [--stats] [--size WIDTHxHEIGHT] [--fps N]\n";
 
 struct Options {
     bool headless = false;
@@ -163,7 +162,8 @@ std::optional<int> ParseArguments(int argc, char** argv, Options& o) {
     if (!o.scene.empty() && !o.sceneFile.empty())
         return BadArguments("give --scene or --scene-file, not both");
     if (o.frames && o.seconds) return BadArguments("give --frames or --seconds, not both");
-    if (fpsGiven && !o.headless) return BadArguments("--fps sets the frames of headless runs; give --headless too");
+    if (fpsGiven && !o.headless)
+        return BadArguments("--fps sets the frames of headless runs; give --headless too");
     if ((o.desktop.screenshotEvery > 0) != !o.desktop.screenshotDir.empty())
         return BadArguments("--screenshot-every and --screenshot-dir go together");
     if (!o.desktop.screenshot.empty()) {
