@@ -170,6 +170,7 @@ void PlayerController::OnPhysicsStep() {
     PlayAudio();
     TimeoutToIdle();
     m_PreviouslyGrounded = m_IsGrounded;
+    m_Input->EndStep();
 }
 
 void PlayerController::CacheAnimatorState() {
@@ -356,6 +357,9 @@ void PlayerController::OnRootMotion() {
             }
         }
     }
+    // One move uses the air jump up (on the ground it lapses): sampling, which cleared it before,
+    // may have stopped in the very frame of the air jump, and every later move would launch again.
+    m_Input->m_Double_Jump = false;
     t.SetRotation(t.rotation() * m_Animator->deltaRotation());
     movement += m_VerticalSpeed * Vec3Up() * dt;
     m_CharCtrl->Move(movement);
