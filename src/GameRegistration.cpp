@@ -2,6 +2,7 @@
 
 #include "camera/CameraTypes.h"
 #include "core/CoreTypes.h"
+#include "levelflow/TriggerTypes.h"
 #include "platform/RegisterPlatform.h"
 #include "platform/engine/TypeRegistry.h"
 #include "player/PlayerTypes.h"
@@ -15,6 +16,7 @@ void RegisterAllTypes() {
     RegisterCoreTypes(registry);
     RegisterPlayerTypes(registry);
     RegisterCameraTypes(registry);
+    RegisterTriggerTypes(registry);
     RegisterSfxTypes(registry);
 }
 
