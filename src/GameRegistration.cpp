@@ -2,6 +2,7 @@
 
 #include "camera/CameraTypes.h"
 #include "core/CoreTypes.h"
+#include "levelflow/LevelflowTypes.h"
 #include "levelflow/TriggerTypes.h"
 #include "platform/RegisterPlatform.h"
 #include "platform/engine/TypeRegistry.h"
@@ -16,6 +17,7 @@ void RegisterAllTypes() {
     RegisterCoreTypes(registry);
     RegisterPlayerTypes(registry);
     RegisterCameraTypes(registry);
+    RegisterLevelflowTypes(registry);
     RegisterTriggerTypes(registry);
     RegisterSfxTypes(registry);
 }

@@ -15,7 +15,7 @@ void Bind(EventHook::PersistentCall& call, Object* target, LoadContext& ctx, con
     call.target = Ref<Object>(target);
     if (!target) return;  // reported by the resolver; the call is skipped when invoked
     const TypeInfo* type = TargetType(*target);
-    const OperationDesc* op = type ? type->FindOperation(call.operation, &call.owner) : nullptr;
+    const OperationDesc* op = type ? type->FindOperation(call.operation, detail::ArgumentCount(call.args), &call.owner) : nullptr;
     if (!op) {
         ctx.Error(path, "\"" + (type ? type->name : std::string("object")) + "\" has no operation \"" +
                               call.operation + "\"");
