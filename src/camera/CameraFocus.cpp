@@ -1,7 +1,7 @@
 #include "camera/CameraFocus.h"
 
 #include "camera/CameraManager.h"
-#include "common/FocusHolder.h"
+#include "common/FocusHolds.h"
 #include "core/GameManager.h"
 #include "platform/animation/StateMachine.h"
 #include "platform/camerarig/VirtualCamera.h"
@@ -43,7 +43,7 @@ void CameraFocus::OnDeactivate() {
     // The routines stop with the object; a shot cut off this way must not keep the child's attention.
     m_FocusRoutine = {};
     m_EndRoutine = {};
-    if (const Ref<FocusHolder> holder = FocusHolder::Find(); holder && holder->holds(*this)) holder->Hold(*this, false);
+    if (FocusHolds::holds(*this)) FocusHolds::Hold(*this, false);
 }
 
 void CameraFocus::Focus() {
@@ -80,29 +80,19 @@ void CameraFocus::SwitchShotOff() {
 }
 
 void CameraFocus::TakeControls() {
-    const Ref<FocusHolder> holder = FocusHolder::Find();
-    const Ref<GameManager> hub = GameManager::Instance();
-    if (!holder) {
-        if (hub) hub->SetControlls(!OffControls);
-        return;
-    }
-    holder->Hold(*this, OffControls);
+    FocusHolds::Hold(*this, OffControls);
     // A shot that leaves the controls on does not hand them back while something else holds the focus.
-    if (!OffControls && !holder->focused() && hub) hub->SetControlls(true);
+    if (!OffControls && !FocusHolds::hudFocused())
+        if (const Ref<GameManager> hub = GameManager::Instance()) hub->SetControlls(true);
 }
 
 void CameraFocus::ReturnControls() {
-    const Ref<FocusHolder> holder = FocusHolder::Find();
-    const Ref<GameManager> hub = GameManager::Instance();
-    if (!holder) {
-        if (hub) hub->SetControlls(OnControls);
-        return;
-    }
     if (OnControls) {
-        holder->Hold(*this, false);
-        if (!holder->focused() && hub) hub->SetControlls(true);
+        FocusHolds::Hold(*this, false);
+        if (!FocusHolds::hudFocused())
+            if (const Ref<GameManager> hub = GameManager::Instance()) hub->SetControlls(true);
     } else {
-        holder->HandOver(*this);  // the next owner (a dialogue, a cutscene) takes it over
+        FocusHolds::HandOver(*this);  // the next owner (a dialogue, a cutscene) takes it over
     }
 }
 

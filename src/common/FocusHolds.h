@@ -27,9 +27,9 @@ class FocusHolds {
 public:
     struct Listener {
         /// Takes (true) or gives back (false) the slot's one hold on the HUD.
-        void (*SetFocus)(bool focused) = nullptr;
+        void (*SetFocus)(bool focused);
         /// Whether the HUD is focused by anything at all (its own result panels too).
-        bool (*IsFocused)() = nullptr;
+        bool (*IsFocused)();
     };
 
     static void Listen(Listener listener) { s_Listener = listener; }
@@ -45,7 +45,7 @@ public:
 
 private:
     static void Changed(bool wasFocused);
-    static inline Listener s_Listener{};
+    static inline Listener s_Listener{nullptr, nullptr};
 };
 
 }  // namespace hw

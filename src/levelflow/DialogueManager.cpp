@@ -1,11 +1,12 @@
 #include "levelflow/DialogueManager.h"
 
 #include "camera/CameraManager.h"
-#include "common/FocusHolder.h"
+#include "common/FocusHolds.h"
 #include "core/GameManager.h"
 #include "levelflow/ActionTrigger.h"
 #include "levelflow/DialogueTrigger.h"
 #include "levelflow/HumanoidBehavior.h"
+#include "levelflow/UIManager.h"
 #include "platform/animation/StateMachine.h"
 #include "platform/camerarig/CameraBrain.h"
 #include "platform/camerarig/VirtualCamera.h"
@@ -73,13 +74,13 @@ void DialogueManager::OnStart() {
 
 void DialogueManager::OnDeactivate() {
     // Routines stop with the object; a conversation cut off this way must not keep the focus.
-    if (UI && UI->holds(*this)) UI->Hold(*this, false);
+    if (FocusHolds::holds(*this)) FocusHolds::Hold(*this, false);
 }
 
 void DialogueManager::Init() {
     AllDialogues.clear();
     m_Next = 0;
-    UI = FocusHolder::Find();
+    UI = UIManager::Instance();
     if (dialogueText) dialogueText->text.reserve(kExpectedLineLength);
 }
 
@@ -176,12 +177,7 @@ void DialogueManager::Dialoging(bool IsDialoging) {
         Focus->sceneObject().SetActive(IsDialoging);
         Focus->priority = IsDialoging ? kFocusPriority : 0;
     }
-    if (!UI) UI = FocusHolder::Find();
-    if (UI) {
-        UI->Hold(*this, IsDialoging);
-    } else if (const Ref<GameManager> hub = GameManager::Instance()) {
-        hub->SetControlls(!IsDialoging);  // a scene without a HUD still takes the hero's controls
-    }
+    FocusHolds::Hold(*this, IsDialoging);  // through the HUD (UI): hero controls and on-screen controls
     if (DialogueBoxAnimator) DialogueBoxAnimator->SetBool(kOpenParameter, IsDialoging);
 }
 

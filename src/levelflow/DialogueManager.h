@@ -10,10 +10,10 @@
 
 namespace hw {
 
-class FocusHolder;
 class HumanoidBehavior;
 class StateMachine;
 class TextLabel;
+class UIManager;
 class VirtualCamera;
 
 /// Runs the scene's conversations, one at a time: while one runs its camera frames the scene (priority
@@ -75,7 +75,7 @@ private:
     std::size_t m_Next = 0;
     bool isDialoging = false;
     Ref<VirtualCamera> Focus;
-    Ref<FocusHolder> UI;
+    Ref<UIManager> UI;
     float filedOfView = 22.0f;
     bool defaultState = true;
     Ref<HumanoidBehavior> m_Character;

@@ -1,5 +1,7 @@
 #include "levelflow/TriggerTypes.h"
 
+#include "common/FocusHolds.h"
+#include "core/GameManager.h"
 #include "levelflow/ActionTrigger.h"
 #include "levelflow/Battery_Collected.h"
 #include "levelflow/ButtonEventsAssign.h"
@@ -18,9 +20,24 @@
 #include "levelflow/SendGameCommand.h"
 #include "levelflow/SetActiveCommandHandler.h"
 #include "levelflow/TriggerEvents.h"
+#include "levelflow/UIManager.h"
 #include "platform/engine/TypeRegistry.h"
 
 namespace hw {
+namespace {
+// The HUD's side of the attention holds. A scene without a HUD still takes the hero's controls.
+void SetHudFocus(bool focused) {
+    if (const Ref<UIManager> ui = UIManager::Instance())
+        ui->Focus(focused);
+    else if (const Ref<GameManager> hub = GameManager::Instance())
+        hub->SetControlls(!focused);
+}
+
+bool HudFocused() {
+    if (const Ref<UIManager> ui = UIManager::Instance()) return ui->isFocused();
+    return FocusHolds::focused();
+}
+}  // namespace
 
 void RegisterTriggerTypes(TypeRegistry& registry) {
     registry.Register<HumanoidBehavior, Component>("HumanoidBehavior");
@@ -41,6 +58,7 @@ void RegisterTriggerTypes(TypeRegistry& registry) {
     registry.Register<SendGameCommand, Component>("SendGameCommand");
     registry.Register<DialogueManager, Component>("DialogueManager");
     registry.Register<DialogueTrigger, Component>("DialogueTrigger");
+    FocusHolds::Listen({&SetHudFocus, &HudFocused});
 }
 
 }  // namespace hw
