@@ -3,6 +3,7 @@
 #include "camera/CameraTypes.h"
 #include "core/CoreTypes.h"
 #include "levelflow/LevelflowTypes.h"
+#include "levelflow/TriggerTypes.h"
 #include "platform/RegisterPlatform.h"
 #include "platform/engine/TypeRegistry.h"
 #include "player/PlayerTypes.h"
@@ -17,6 +18,7 @@ void RegisterAllTypes() {
     RegisterPlayerTypes(registry);
     RegisterCameraTypes(registry);
     RegisterLevelflowTypes(registry);
+    RegisterTriggerTypes(registry);
     RegisterSfxTypes(registry);
 }
 
