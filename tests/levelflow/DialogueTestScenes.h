@@ -9,7 +9,7 @@ namespace hw::test {
 /// array of lines) and an end hook that says "end <name>". `extra` is spliced into the record.
 inline std::string Conversation(const std::string& name, const std::string& lines, const std::string& extra = "") {
     return R"(,
-    { "name": ")" + name + R"(", "components": [ { "type": "DialogueTrigger", "dialogues": {
+    { "id": ")" + name + R"(", "name": ")" + name + R"(", "components": [ { "type": "DialogueTrigger", "dialogues": {
         "Human": { "object": "pip" }, "Focus": { "object": "pip/dialogueCamera" }, "dialogue": )" +
            lines + R"(, "DialogueEndEvent": )" + Hook(Say("end " + name)) + extra + R"( } } ] })";
 }
