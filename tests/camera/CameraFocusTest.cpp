@@ -9,6 +9,7 @@
 #include "camera/CameraManager.h"
 #include "core/GameManager.h"
 #include "levelflow/DialogueManager.h"
+#include "levelflow/DialogueTrigger.h"
 #include "levelflow/DialogueTestScenes.h"
 #include "levelflow/UIManager.h"
 #include "platform/animation/StateMachine.h"
@@ -172,6 +173,24 @@ TEST_F(CameraFocusTest, OnControlsFalseWithNothingFollowingLeavesTheControlsOff)
     world->Step(60);
     EXPECT_FALSE(heroControls());
     EXPECT_TRUE(hud().isFocused());
+}
+
+TEST_F(CameraFocusTest, AConversationEndingDuringAShotLeavesTheHeroWithTheShot) {
+    Load();
+    shot().Focus();
+    world->Step(30);
+    DialogueManager& dialogue = world->Find<DialogueManager>("DialogueCanvas");
+    world->Find<DialogueTrigger>("Other").TriggerDialogue();
+    dialogue.Continue();
+    dialogue.Continue();
+    ASSERT_FALSE(dialogue.isDialogingNow());
+    world->Step(1);
+    EXPECT_FALSE(heroControls()) << "the shot still holds the focus";
+    EXPECT_TRUE(hud().isFocused());
+    FramesUntil("shot end", 600);
+    world->Step(1);
+    EXPECT_TRUE(heroControls());
+    EXPECT_EQ(hud().focusHolds(), 0);
 }
 
 TEST_F(CameraFocusTest, AShotStandsStillWhileTheTimeScaleIsZero) {
