@@ -159,8 +159,13 @@ void UIManager::Init() {
 }
 
 void UIManager::TickUpdate() {
-    if (PanelGroup* group = ControlsGroup.get())
+    if (PanelGroup* group = ControlsGroup.get()) {
         group->SetAlpha(MoveTowards(group->alpha, isFocus ? 0.0f : 1.0f, Time::deltaTime()));
+        // Faded-out controls would still catch the pointer and hide what the focus shows (the
+        // dialogue's continue button lies under the jump button), so they let it through meanwhile.
+        group->blocksInput = !isFocus;
+        group->interactable = !isFocus;
+    }
     // Escape, P and a controller's Start arrive as the one virtual button, so they press whichever
     // of the two buttons is on offer, exactly as a finger would.
     if (VirtualInput::GetButtonDown("Pause")) {

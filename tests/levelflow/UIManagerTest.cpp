@@ -213,6 +213,9 @@ TEST(UIManager, FocusHoldsAreCountedAndTheControlsFadeInGameTime) {
     EXPECT_FALSE(input.CanControl);
     world.Step(30);
     EXPECT_NEAR(controls.alpha, 0.5f, 0.02f);
+    // While faded the controls neither take presses nor hide what lies beneath them.
+    EXPECT_FALSE(controls.blocksInput);
+    EXPECT_FALSE(controls.interactable);
     // At time scale 0 the opacity stands still.
     Time::SetTimeScale(0.0f);
     world.Step(30);
@@ -230,6 +233,8 @@ TEST(UIManager, FocusHoldsAreCountedAndTheControlsFadeInGameTime) {
     EXPECT_TRUE(input.CanControl);
     world.Step(61);
     EXPECT_EQ(controls.alpha, 1.0f);
+    EXPECT_TRUE(controls.blocksInput);
+    EXPECT_TRUE(controls.interactable);
     hud.Focus(false);  // giving back a hold nobody took changes nothing
     EXPECT_EQ(hud.focusHolds(), 0);
     EXPECT_TRUE(input.CanControl);

@@ -164,8 +164,15 @@ bool FieldTraits<EventHook>::Read(const Json& j, EventHook& out, LoadContext& ct
             ok = false;
             continue;
         }
+        // The arguments are bound once the target exists; references among them are scoped like the
+        // target, by the template instance the call was written in.
         ctx.DeferReference(std::move(spec), callPath + ".target",
-                           [&call, &ctx, callPath](Object* target) { Bind(call, target, ctx, callPath); });
+                           [&call, &ctx, callPath, scope = ctx.idNamespace()](Object* target) {
+                               const std::string outer = ctx.idNamespace();
+                               ctx.SetIdNamespace(scope);
+                               Bind(call, target, ctx, callPath);
+                               ctx.SetIdNamespace(outer);
+                           });
     }
     return ok;
 }
