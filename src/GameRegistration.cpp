@@ -2,6 +2,8 @@
 
 #include "camera/CameraTypes.h"
 #include "core/CoreTypes.h"
+#include "levelflow/LevelflowTypes.h"
+#include "levelflow/TriggerTypes.h"
 #include "platform/RegisterPlatform.h"
 #include "platform/engine/TypeRegistry.h"
 #include "player/PlayerTypes.h"
@@ -15,6 +17,8 @@ void RegisterAllTypes() {
     RegisterCoreTypes(registry);
     RegisterPlayerTypes(registry);
     RegisterCameraTypes(registry);
+    RegisterLevelflowTypes(registry);
+    RegisterTriggerTypes(registry);
     RegisterSfxTypes(registry);
 }
 

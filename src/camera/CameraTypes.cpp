@@ -1,5 +1,6 @@
 #include "camera/CameraTypes.h"
 
+#include "camera/CameraFocus.h"
 #include "camera/CameraManager.h"
 #include "camera/CameraNoiseShake.h"
 #include "camera/CameraShake.h"
@@ -12,6 +13,7 @@ void RegisterCameraTypes(TypeRegistry& registry) {
     registry.Register<CameraManager, Component>("CameraManager");
     registry.Register<CameraNoiseShake, Component>("CameraNoiseShake");
     registry.Register<CameraShake, Component>("CameraShake");
+    registry.Register<CameraFocus, Component>("CameraFocus");
     // Gameplay below the camera folder asks for shakes through this slot (the hero's hits).
     ShakeRequests::Listen(&CameraShake::Shake);
 }
