@@ -40,7 +40,7 @@ void BM_TalkingLevelFrame(benchmark::State& state) {
     EngineOptions options;
     options.contentRoot = HW_SOURCE_DIR "/content";
     Engine engine(options);
-    if (!engine.scenes().LoadDocumentNow(Json::parse(kScene), "levelflow bench", "Bench")) {
+    if (!engine.GetSystem<SceneLoader>().LoadDocumentNow(Json::parse(kScene), "levelflow bench", "Bench")) {
         state.SkipWithError("the bench scene does not load");
         return;
     }
