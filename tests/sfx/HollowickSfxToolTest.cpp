@@ -156,7 +156,7 @@ TEST_F(HollowickSfxTool, BadPresetsExitWithTwoAndOneLine) {
         {"curve without keys", R"({"layers": [{"volumeEnvelope": {"keys": []}}]})",
          "layers[0].volumeEnvelope: curve has no keys"},
         {"negative duration", R"({"duration": -0.5})", "duration: must not be negative"},
-        {"bad JSON", R"({"duration": 1,})", "json: not valid JSON at line 1"},
+        {"bad JSON", R"({"duration": 1,})", "line 1, column 16: syntax error"},
     };
     for (const Case& c : cases) {
         WriteText(dir / "bad.json", c.json);

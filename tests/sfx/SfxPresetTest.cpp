@@ -104,7 +104,8 @@ TEST(SfxPreset, LoadNamesTheFileAndTheJsonPosition) {
     sfxtest::WriteText(dir / "broken.json", "{\n  \"duration\": 1,\n  \"layers\": [\n}\n");
     SimpleFXSynth synth;
     EXPECT_FALSE(SfxPreset::Load(dir / "broken.json", synth, error));
-    EXPECT_EQ(error, (dir / "broken.json") + ": json: not valid JSON at line 4, column 1");
+    EXPECT_EQ(error, (dir / "broken.json") + ": line 4, column 1: syntax error while parsing value - unexpected '}'; "
+                     "expected '[', '{', or a literal");
 
     EXPECT_FALSE(SfxPreset::Load(dir / "absent.json", synth, error));
     EXPECT_EQ(error, (dir / "absent.json") + ": cannot open the file");

@@ -2,13 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <initializer_list>
-#include <sstream>
 
 #include "platform/animation/AnimationHash.h"
 #include "platform/animation/StateBehaviourRegistry.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/JsonText.h"
 
 namespace hw {
 
@@ -600,20 +599,8 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const Json& doc
 std::shared_ptr<AnimatorController> AnimatorController::LoadFile(const std::string& resolvedPath,
                                                                  const std::string& authoredPath,
                                                                  std::string& problem) {
-    std::ifstream in(resolvedPath, std::ios::binary);
-    if (!in) {
-        problem = authoredPath + ": cannot open the controller file";
-        return nullptr;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
     Json document;
-    try {
-        document = Json::parse(text.str());
-    } catch (const Json::parse_error& e) {
-        problem = authoredPath + ": not valid JSON: " + e.what();
-        return nullptr;
-    }
+    if (!JsonText::ReadFile(resolvedPath, document, problem, authoredPath)) return nullptr;
     std::vector<std::string> problems;
     auto controller = FromJson(document, authoredPath, problems);
     for (std::size_t i = 0; i < problems.size(); ++i) problem += (i ? "; " : "") + problems[i];
