@@ -110,9 +110,11 @@ std::optional<int> ParseArguments(int argc, char** argv, Options& o) {
                 return BadArguments("--frames needs a whole number >= 0");
             o.frames = n;
         } else if (arg == "--seconds") {
+            // Past this the headless frame count would not fit the frame counter.
+            constexpr double kMaxSeconds = 1.5e17;
             double s;
-            if (!value(v) || !ParseNumber(v, s) || s < 0)
-                return BadArguments("--seconds needs a number >= 0");
+            if (!value(v) || !ParseNumber(v, s) || s < 0 || s > kMaxSeconds)
+                return BadArguments("--seconds needs a number from 0 to 1.5e17");
             o.seconds = s;
         } else if (arg == "--seed") {
             long long n;
@@ -158,6 +160,14 @@ std::optional<int> ParseArguments(int argc, char** argv, Options& o) {
         const std::filesystem::path folder = std::filesystem::path(o.desktop.screenshot).parent_path();
         if (!folder.empty() && !std::filesystem::is_directory(folder))
             return BadArguments("cannot write the screenshot: no folder " + folder.string());
+    }
+    if (!o.dumpState.empty()) {
+        // Found out before the run, not after it.
+        const std::filesystem::path dump(o.dumpState);
+        if (std::filesystem::is_directory(dump))
+            return BadArguments("cannot write the state dump: " + o.dumpState + " is a folder");
+        if (!dump.parent_path().empty() && !std::filesystem::is_directory(dump.parent_path()))
+            return BadArguments("cannot write the state dump: no folder " + dump.parent_path().string());
     }
     o.desktop.headless = o.headless;
     return std::nullopt;
