@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/JsonText.h"
 #include "platform/engine/Layers.h"
 #include "platform/engine/Log.h"
 #include "platform/scene/Template.h"
@@ -335,13 +336,13 @@ void SceneBuilder::Finish() {
                 const std::size_t slash = scope.rfind('/');
                 scope = slash == std::string::npos ? std::string() : scope.substr(0, slash + 1);
             }
-            if (!target) problem = "reference to \"" + spec.object + "\" does not resolve (no object has that id)";
+            if (!target) problem = "reference to " + JsonText::Quote(spec.object) + " does not resolve (no object has that id)";
         }
         if (target && !spec.path.empty()) {
             auto* o = dynamic_cast<SceneObject*>(target);
             Transform* child = o ? o->transform().Find(spec.path) : nullptr;
             target = child ? &child->sceneObject() : nullptr;
-            if (!target) problem = "\"" + spec.object + "\" has no child \"" + spec.path + "\"";
+            if (!target) problem = JsonText::Quote(spec.object) + " has no child " + JsonText::Quote(spec.path);
         }
         if (target && !spec.component.empty()) {
             const TypeInfo* type = TypeRegistry::Global().Find(spec.component);
@@ -354,7 +355,7 @@ void SceneBuilder::Finish() {
                         target = c;
                         break;
                     }
-            if (!target) problem = "\"" + spec.object + "\" has no " + spec.component;
+            if (!target) problem = JsonText::Quote(spec.object) + " has no " + spec.component;
         }
         return target;
     });
