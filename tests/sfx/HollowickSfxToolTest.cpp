@@ -157,8 +157,10 @@ TEST_F(HollowickSfxTool, BadPresetsExitWithTwoAndOneLine) {
          "layers[0].volumeEnvelope: curve has no keys"},
         {"negative duration", R"({"duration": -0.5})", "duration: must not be negative"},
         {"bad JSON", R"({"duration": 1,})", "line 1, column 16: syntax error"},
-        {"a number too large", R"({"duration": 1e400})", "line 1, column 14: number overflow parsing '1e400'"},
-        {"nested 100,000 deep", "[" + std::string(100000, '{') + "}", "line 1, column 257: nesting deeper than 256 levels"},
+        {"a number too large", R"({"duration": 1e400})",
+         "line 1, column 14: number overflow parsing '1e400'"},
+        {"nested 100,000 deep", "[" + std::string(100000, '{') + "}",
+         "line 1, column 257: nesting deeper than 256 levels"},
     };
     for (const Case& c : cases) {
         WriteText(dir / "bad.json", c.json);

@@ -104,8 +104,9 @@ TEST(SfxPreset, LoadNamesTheFileAndTheJsonPosition) {
     sfxtest::WriteText(dir / "broken.json", "{\n  \"duration\": 1,\n  \"layers\": [\n}\n");
     SimpleFXSynth synth;
     EXPECT_FALSE(SfxPreset::Load(dir / "broken.json", synth, error));
-    EXPECT_EQ(error, (dir / "broken.json") + ": line 4, column 1: syntax error while parsing value - unexpected '}'; "
-                     "expected '[', '{', or a literal");
+    EXPECT_EQ(error, (dir / "broken.json") +
+                         ": line 4, column 1: syntax error while parsing value - unexpected '}'; "
+                         "expected '[', '{', or a literal");
 
     EXPECT_FALSE(SfxPreset::Load(dir / "absent.json", synth, error));
     EXPECT_EQ(error, (dir / "absent.json") + ": cannot open the file");
@@ -124,9 +125,12 @@ TEST(SfxPreset, HostileFilesAreOneShortLine) {
         std::string error;  // after "FILE: "
     };
     const Case cases[] = {
-        {"a number too large for a double", R"({"duration": 1e400})", "line 1, column 14: number overflow parsing '1e400'"},
-        {"a number too large for a float", R"({"duration": 1e300})", "duration: number 1e+300 is out of range"},
-        {"a layer nested 100,000 deep", R"({"layers": )" + std::string(100000, '[') + std::string(100000, ']') + "}",
+        {"a number too large for a double", R"({"duration": 1e400})",
+         "line 1, column 14: number overflow parsing '1e400'"},
+        {"a number too large for a float", R"({"duration": 1e300})",
+         "duration: number 1e+300 is out of range"},
+        {"a layer nested 100,000 deep",
+         R"({"layers": )" + std::string(100000, '[') + std::string(100000, ']') + "}",
          "line 1, column 267: nesting deeper than 256 levels"},
         {"a 20 KB value", R"({"duration": ")" + std::string(20000, '7') + "\"}",
          "duration: expected a number, got \"" + std::string(79, '7') + "…"},

@@ -160,15 +160,16 @@ void ControllerReader::ReadParameters(const Json& list) {
             Optional(j, "default", value);
             p.defaultInt = value ? 1 : 0;
         } else {
-            Error("type", "unknown parameter type " + JsonText::Quote(type) + " (expected float, int, bool or trigger)");
+            Error("type", "unknown parameter type " + JsonText::Quote(type) +
+                              " (expected float, int, bool or trigger)");
             continue;
         }
         bool clash = false;
         for (const AnimatorParameter& other : m_Out.m_Parameters)
             if (other.id == p.id) {
-                Error("name", other.name == p.name
-                                  ? "another parameter is named " + JsonText::Quote(p.name)
-                                  : JsonText::Quote(p.name) + " and " + JsonText::Quote(other.name) + " share an id");
+                Error("name", other.name == p.name ? "another parameter is named " + JsonText::Quote(p.name)
+                                                   : JsonText::Quote(p.name) + " and " +
+                                                         JsonText::Quote(other.name) + " share an id");
                 clash = true;
             }
         if (!clash) m_Out.m_Parameters.push_back(std::move(p));
@@ -327,7 +328,8 @@ void ControllerReader::ReadLayer(const Json& j, AnimatorLayer& layer, const std:
         const int index =
             m_Out.FindState(static_cast<int>(&layer - m_Out.m_Layers.data()), AnimationHash(defaultState));
         if (index < 0)
-            Error("defaultState", "no state " + JsonText::Quote(defaultState) + " in layer " + JsonText::Quote(layer.name));
+            Error("defaultState",
+                  "no state " + JsonText::Quote(defaultState) + " in layer " + JsonText::Quote(layer.name));
         else
             layer.defaultState = index;
     }
@@ -478,7 +480,8 @@ void ControllerReader::ReadTransition(const Json& j, const AnimatorLayer& layer,
     if (RequiredName(j, "to", to)) {
         const int layerIndex = static_cast<int>(&layer - m_Out.m_Layers.data());
         t.target = m_Out.FindState(layerIndex, AnimationHash(to));
-        if (t.target < 0) Error("to", "no state " + JsonText::Quote(to) + " in layer " + JsonText::Quote(layer.name));
+        if (t.target < 0)
+            Error("to", "no state " + JsonText::Quote(to) + " in layer " + JsonText::Quote(layer.name));
     }
     t.hasExitTime = j.contains("exitTime");
     Optional(j, "hasExitTime", t.hasExitTime);
@@ -522,8 +525,8 @@ void ControllerReader::ReadCondition(const Json& j, TransitionCondition& c) {
     for (const ModeName& m : kModes)
         if (mode == m.name) found = &m;
     if (!found) {
-        Error("mode",
-              "unknown mode " + JsonText::Quote(mode) + " (expected greater, less, equals, notEqual, if or ifNot)");
+        Error("mode", "unknown mode " + JsonText::Quote(mode) +
+                          " (expected greater, less, equals, notEqual, if or ifNot)");
         return;
     }
     c.mode = found->mode;
@@ -545,7 +548,8 @@ void ControllerReader::ReadCondition(const Json& j, TransitionCondition& c) {
             break;
     }
     if (allowed) {
-        Error("mode", JsonText::Quote(mode) + " does not apply to " + JsonText::Quote(name) + " (use " + allowed + ")");
+        Error("mode", JsonText::Quote(mode) + " does not apply to " + JsonText::Quote(name) + " (use " +
+                          allowed + ")");
         return;
     }
     if (comparison || equality) {

@@ -59,7 +59,8 @@ std::shared_ptr<AudioMixerGroup> AssetLoader<AudioMixerGroup>::Load(const std::s
     auto mixer = SharedMixer(file, AuthoredFile(authoredPath), problem);
     if (!mixer) return nullptr;
     auto group = mixer->FindGroup(name);
-    if (!group) problem = "audio mixer \"" + AuthoredFile(authoredPath) + "\" has no group " + JsonText::Quote(name);
+    if (!group)
+        problem = "audio mixer \"" + AuthoredFile(authoredPath) + "\" has no group " + JsonText::Quote(name);
     return group;
 }
 
@@ -73,7 +74,8 @@ std::shared_ptr<AudioMixerSnapshot> AssetLoader<AudioMixerSnapshot>::Load(const 
     if (!mixer) return nullptr;
     auto snapshot = mixer->FindSnapshot(name);
     if (!snapshot)
-        problem = "audio mixer \"" + AuthoredFile(authoredPath) + "\" has no snapshot " + JsonText::Quote(name);
+        problem =
+            "audio mixer \"" + AuthoredFile(authoredPath) + "\" has no snapshot " + JsonText::Quote(name);
     return snapshot;
 }
 

@@ -13,7 +13,8 @@ namespace {
 /// here as an out-of-range error, which the library would otherwise throw without a position.
 class DomBuilder {
 public:
-    DomBuilder(Json& root, bool refuseRepeatedKeys) : m_Root(root), m_RefuseRepeatedKeys(refuseRepeatedKeys) {}
+    DomBuilder(Json& root, bool refuseRepeatedKeys)
+        : m_Root(root), m_RefuseRepeatedKeys(refuseRepeatedKeys) {}
 
     bool null() { return Put(nullptr); }
     bool boolean(bool value) { return Put(value); }
@@ -149,7 +150,8 @@ std::size_t Utf8Cut(std::string_view text, std::size_t limit) {
 
 void AppendString(const std::string& text, std::string& out) {
     // One byte past the limit is enough for Shorten to see that the quote was cut.
-    const std::size_t keep = text.size() > JsonText::kMaxQuoted ? Utf8Cut(text, JsonText::kMaxQuoted + 1) : text.size();
+    const std::size_t keep =
+        text.size() > JsonText::kMaxQuoted ? Utf8Cut(text, JsonText::kMaxQuoted + 1) : text.size();
     out += Json(text.substr(0, keep)).dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
@@ -208,7 +210,8 @@ bool JsonText::Parse(std::string_view text, Json& out, std::string& problem, boo
     return false;
 }
 
-bool JsonText::ReadFile(const std::string& path, Json& out, std::string& problem, const std::string& shownName) {
+bool JsonText::ReadFile(const std::string& path, Json& out, std::string& problem,
+                        const std::string& shownName) {
     const std::string& name = shownName.empty() ? path : shownName;
     out = nullptr;
     std::error_code ec;

@@ -27,7 +27,8 @@ public:
     /// "line L, column C: what is wrong" (a syntax error, a number beyond the double range, nesting
     /// deeper than kMaxDepth). With `refuseRepeatedKeys` a key given twice in one object is a problem
     /// too ("field "x" given twice", without a position); otherwise the last one counts.
-    static bool Parse(std::string_view text, Json& out, std::string& problem, bool refuseRepeatedKeys = false);
+    static bool Parse(std::string_view text, Json& out, std::string& problem,
+                      bool refuseRepeatedKeys = false);
 
     /// Reads the file at `path` whole and parses it. On failure `problem` reads
     /// "NAME: line L, column C: what is wrong" or "NAME: cannot open the file" (or "cannot read the

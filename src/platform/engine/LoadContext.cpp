@@ -53,8 +53,9 @@ void LoadContext::ResolveReferences(
             m_File = d.file;
             m_ObjectPath = d.objectPath;
             if (!target)
-                Warning(d.field, problem.empty() ? "reference to " + JsonText::Quote(d.spec.object) + " does not resolve"
-                                                 : problem);
+                Warning(d.field, problem.empty()
+                                     ? "reference to " + JsonText::Quote(d.spec.object) + " does not resolve"
+                                     : problem);
             d.assign(target);
         }
     }

@@ -104,8 +104,8 @@ void PreferenceStore::Open(const std::string& dataDir) {
 
 bool PreferenceStore::Parse(const std::vector<std::uint8_t>& bytes, Map& values, std::string& problem) {
     json document;
-    if (!JsonText::Parse(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), document,
-                         problem))
+    if (!JsonText::Parse(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                         document, problem))
         return false;
     if (!document.is_object()) {
         problem = "the top level is not an object";
@@ -130,7 +130,8 @@ bool PreferenceStore::Parse(const std::vector<std::uint8_t>& bytes, Map& values,
         const std::string& key = it.key();
         const json& entry = it.value();
         const auto bad = [&](std::string_view why) {
-            problem = "value " + JsonText::Quote(key) + " " + std::string(why) + ", found " + JsonText::Quote(entry);
+            problem = "value " + JsonText::Quote(key) + " " + std::string(why) + ", found " +
+                      JsonText::Quote(entry);
             return false;
         };
         if (!entry.is_object() || entry.size() != 1) {

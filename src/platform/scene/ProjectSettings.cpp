@@ -1,8 +1,8 @@
 #include "platform/scene/ProjectSettings.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <cmath>
+#include <filesystem>
 #include <limits>
 
 #include "platform/engine/FieldTraits.h"
@@ -71,7 +71,8 @@ bool ProjectSettings::Load(const std::string& root) {
                 char* end = nullptr;
                 const long n = std::strtol(index.c_str(), &end, 10);
                 if (*end != '\0' || n < 0 || n > 31 || !name.is_string()) {
-                    fail("layers." + JsonText::Shorten(index), "expected a layer index 0..31 naming a string");
+                    fail("layers." + JsonText::Shorten(index),
+                         "expected a layer index 0..31 naming a string");
                     continue;
                 }
                 layers[static_cast<std::size_t>(n)] = name.get<std::string>();

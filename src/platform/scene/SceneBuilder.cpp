@@ -76,9 +76,9 @@ SceneObject* SceneBuilder::BuildObject(const Json& descIn, Transform* parent, Sc
     std::size_t templateChildren = 0;
 
     if (descIn.contains("template")) {
-        const std::string at =
-            JsonText::Shorten(parentPath.empty() ? StringOr(descIn, "name", StringOr(descIn, "id", "(template)"))
-                                                 : parentPath + "/" + StringOr(descIn, "name", "(template)"));
+        const std::string at = JsonText::Shorten(
+            parentPath.empty() ? StringOr(descIn, "name", StringOr(descIn, "id", "(template)"))
+                               : parentPath + "/" + StringOr(descIn, "name", "(template)"));
         m_Ctx.SetObjectPath(at);
         if (templateDepth >= kMaxTemplateDepth) {
             m_Ctx.Error("template", "templates nest too deeply (a template that contains itself?)");
@@ -114,13 +114,15 @@ SceneObject* SceneBuilder::BuildObject(const Json& descIn, Transform* parent, Sc
             }
         }
         if (descIn.contains("overrides") && !ApplyOverrides(merged, descIn["overrides"])) return nullptr;
-        instanceId = descIn.contains("id") ? descIn["id"].get<std::string>() : "#" + std::to_string(m_Ids.size());
+        instanceId =
+            descIn.contains("id") ? descIn["id"].get<std::string>() : "#" + std::to_string(m_Ids.size());
         isInstance = true;
         descPtr = &merged;
     }
     const Json& desc = *descPtr;
     auto fileOf = [&](const std::string& key) -> const std::string& {
-        if (templateFile.empty() || std::find(instanceKeys.begin(), instanceKeys.end(), key) != instanceKeys.end())
+        if (templateFile.empty() ||
+            std::find(instanceKeys.begin(), instanceKeys.end(), key) != instanceKeys.end())
             return outerFile;
         return templateFile;
     };
@@ -206,8 +208,9 @@ SceneObject* SceneBuilder::BuildObject(const Json& descIn, Transform* parent, Sc
                 const bool fromTemplate = i < templateComponents;
                 m_Ctx.SetFile(fromTemplate ? templateFile : outerFile);
                 m_Ctx.SetObjectPath(path);
-                ReadComponent(object, components[i],
-                              "components[" + std::to_string(fromTemplate ? i : i - templateComponents) + "]");
+                ReadComponent(
+                    object, components[i],
+                    "components[" + std::to_string(fromTemplate ? i : i - templateComponents) + "]");
             }
         }
     }
@@ -217,12 +220,13 @@ SceneObject* SceneBuilder::BuildObject(const Json& descIn, Transform* parent, Sc
         if (!children.is_array()) {
             m_Ctx.Error("children", "expected an array");
         } else if (!children.empty() && depth >= kMaxObjectDepth) {
-            m_Ctx.Error("children", "objects nest deeper than " + std::to_string(kMaxObjectDepth) + " levels");
+            m_Ctx.Error("children",
+                        "objects nest deeper than " + std::to_string(kMaxObjectDepth) + " levels");
         } else {
             for (std::size_t i = 0; i < children.size(); ++i) {
                 m_Ctx.SetFile(i < templateChildren ? templateFile : outerFile);
-                BuildObject(children[i], &object.transform(), scene, path, templateDepth + (isInstance ? 1 : 0),
-                            depth + 1);
+                BuildObject(children[i], &object.transform(), scene, path,
+                            templateDepth + (isInstance ? 1 : 0), depth + 1);
             }
         }
     }
@@ -303,8 +307,9 @@ bool SceneBuilder::ApplyOverrides(Json& root, const Json& overrides) {
                     break;
                 }
         if (!component) {
-            m_Ctx.Error("overrides." + JsonText::Shorten(key), "the template has no " + JsonText::Shorten(type) +
-                                                             (childPath.empty() ? "" : " at " + JsonText::Shorten(childPath)));
+            m_Ctx.Error("overrides." + JsonText::Shorten(key),
+                        "the template has no " + JsonText::Shorten(type) +
+                            (childPath.empty() ? "" : " at " + JsonText::Shorten(childPath)));
             ok = false;
             continue;
         }
@@ -336,13 +341,16 @@ void SceneBuilder::Finish() {
                 const std::size_t slash = scope.rfind('/');
                 scope = slash == std::string::npos ? std::string() : scope.substr(0, slash + 1);
             }
-            if (!target) problem = "reference to " + JsonText::Quote(spec.object) + " does not resolve (no object has that id)";
+            if (!target)
+                problem = "reference to " + JsonText::Quote(spec.object) +
+                          " does not resolve (no object has that id)";
         }
         if (target && !spec.path.empty()) {
             auto* o = dynamic_cast<SceneObject*>(target);
             Transform* child = o ? o->transform().Find(spec.path) : nullptr;
             target = child ? &child->sceneObject() : nullptr;
-            if (!target) problem = JsonText::Quote(spec.object) + " has no child " + JsonText::Quote(spec.path);
+            if (!target)
+                problem = JsonText::Quote(spec.object) + " has no child " + JsonText::Quote(spec.path);
         }
         if (target && !spec.component.empty()) {
             const TypeInfo* type = TypeRegistry::Global().Find(spec.component);

@@ -166,16 +166,19 @@ bool SceneLoader::LoadDocumentNow(const Json& document, const std::string& file,
     return Replace(document, file, std::move(name), buildIndex);
 }
 
-bool SceneLoader::Replace(const Json& document, const std::string& file, const std::string& nameIn, int buildIndex) {
+bool SceneLoader::Replace(const Json& document, const std::string& file, const std::string& nameIn,
+                          int buildIndex) {
     m_LastErrors.clear();
     LoadContext ctx(file, m_Engine.options().contentRoot);
     std::string name = nameIn;
     if (const auto authored = document.find("name"); authored != document.end() && !authored->is_string())
         ctx.Error("name", "expected a string, found " + detail::Describe(*authored));
     else if (name.empty())
-        name = authored != document.end() ? authored->get<std::string>() : std::filesystem::path(file).stem().string();
+        name = authored != document.end() ? authored->get<std::string>()
+                                          : std::filesystem::path(file).stem().string();
     for (const auto& [key, value] : document.items())
-        if (key != "format" && key != "name" && key != "objects") ctx.Error(JsonText::Shorten(key), "unknown scene key");
+        if (key != "format" && key != "name" && key != "objects")
+            ctx.Error(JsonText::Shorten(key), "unknown scene key");
     if (document.contains("format") && document["format"] != 1) ctx.Error("format", "unsupported format (expected 1)");
 
     // The new scene is built unborn beside the old one, so a broken file leaves the game as it was.

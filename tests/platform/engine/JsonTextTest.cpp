@@ -8,7 +8,8 @@ namespace hw {
 namespace {
 
 std::string Nested(int depth) {
-    return std::string(static_cast<std::size_t>(depth), '[') + std::string(static_cast<std::size_t>(depth), ']');
+    return std::string(static_cast<std::size_t>(depth), '[') +
+           std::string(static_cast<std::size_t>(depth), ']');
 }
 
 TEST(JsonText, EveryBadTextIsOneProblemWithItsPosition) {
@@ -18,20 +19,25 @@ TEST(JsonText, EveryBadTextIsOneProblemWithItsPosition) {
         std::string problem;
     };
     const Case cases[] = {
-        {"empty", "", "line 1, column 1: syntax error while parsing value - unexpected end of input; expected '[', "
-                      "'{', or a literal"},
-        {"on a later line", "[1,\n2,\n x]", "line 3, column 2: syntax error while parsing value - invalid literal; "
-                                            "last read: '2,<U+000A> x'"},
+        {"empty", "",
+         "line 1, column 1: syntax error while parsing value - unexpected end of input; expected '[', "
+         "'{', or a literal"},
+        {"on a later line", "[1,\n2,\n x]",
+         "line 3, column 2: syntax error while parsing value - invalid literal; "
+         "last read: '2,<U+000A> x'"},
         {"a number beyond the double range", R"({"speed": [0, 1e400]})",
          "line 1, column 15: number overflow parsing '1e400'"},
         {"a long number beyond the range", "[1" + std::string(400, '0') + "]",
          "line 1, column 2: number overflow parsing '1" + std::string(79, '0') + "…'"},
         {"one level too deep", Nested(JsonText::kMaxDepth + 1),
          "line 1, column 257: nesting deeper than 256 levels"},
-        {"100,000 levels", "{\"a\":\n" + Nested(100000) + "}", "line 2, column 256: nesting deeper than 256 levels"},
+        {"100,000 levels", "{\"a\":\n" + Nested(100000) + "}",
+         "line 2, column 256: nesting deeper than 256 levels"},
         {"a cut-off 20 KB text", "[\"" + std::string(20000, 'x'),
-         "line 1, column 20003: syntax error while parsing value - invalid string: missing closing quote; last "
-         "read: '\"" + std::string(79, 'x') + "…'"},
+         "line 1, column 20003: syntax error while parsing value - invalid string: missing closing quote; "
+         "last "
+         "read: '\"" +
+             std::string(79, 'x') + "…'"},
     };
     for (const Case& c : cases) {
         Json out = Json::array();
@@ -44,8 +50,9 @@ TEST(JsonText, EveryBadTextIsOneProblemWithItsPosition) {
 
 TEST(JsonText, GoodTextParsesAsTheLibraryReadsIt) {
     // Brackets inside strings, escaped quotes and the deepest nesting allowed are all fine.
-    const std::string text = R"({"a": "[[[{{\"]]", "b": [1, 2.5, -3, 18446744073709551615, true, null], "a": 7, "deep": )" +
-                             Nested(JsonText::kMaxDepth - 1) + "}";
+    const std::string text =
+        R"({"a": "[[[{{\"]]", "b": [1, 2.5, -3, 18446744073709551615, true, null], "a": 7, "deep": )" +
+        Nested(JsonText::kMaxDepth - 1) + "}";
     Json out;
     std::string problem;
     ASSERT_TRUE(JsonText::Parse(text, out, problem)) << problem;

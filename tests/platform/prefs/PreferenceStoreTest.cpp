@@ -217,8 +217,10 @@ TEST(PreferenceStore, DamagedFileIsLoggedMovedAsideAndTheStoreStartsEmpty) {
          "line 1, column 45: number overflow parsing '1e400'"},
         {"nested 100,000 deep", R"({"format": 1, "values": {"coins": )" + deepList + "}}",
          "line 1, column 289: nesting deeper than 256 levels"},
-        {"a 20 KB text quoted", R"({"format": 1, "values": {"coins": {"int": ")" + std::string(20000, 'a') + "\"}}}",
-         "value \"coins\" is not an integer within the int range, found {\"int\":\"" + std::string(72, 'a') + "…"},
+        {"a 20 KB text quoted",
+         R"({"format": 1, "values": {"coins": {"int": ")" + std::string(20000, 'a') + "\"}}}",
+         "value \"coins\" is not an integer within the int range, found {\"int\":\"" + std::string(72, 'a') +
+             "…"},
         {"unknown type", R"({"format": 1, "values": {"coins": {"bool": true}}})",
          R"(value "coins" has an unknown type (expected "int", "float" or "string"), found {"bool":true})"},
     };

@@ -51,21 +51,27 @@ TEST(BadContent, EachBadFileIsOneLineNamingItAndTheRunningSceneGoesOn) {
         std::string line;
     };
     const Case cases[] = {
-        {"a number too large for a double", {{"s.json", Scene(R"({"name": "A", "position": [1e400, 0, 0]})")}},
+        {"a number too large for a double",
+         {{"s.json", Scene(R"({"name": "A", "position": [1e400, 0, 0]})")}},
          "@/s.json: line 1, column 54: number overflow parsing '1e400'"},
-        {"a number too large for a float", {{"s.json", Scene(R"({"name": "A", "scale": [1, 1e300, 1]})")}},
+        {"a number too large for a float",
+         {{"s.json", Scene(R"({"name": "A", "scale": [1, 1e300, 1]})")}},
          "@/s.json: A: scale[1]: the number 1e+300 is beyond the float range"},
         {"JSON nested 100,000 deep",
          {{"s.json", Scene(R"({"name": "A", "components": [{"type": "Probe", "label": )" +
                            std::string(100000, '[') + std::string(100000, ']') + "}]}")}},
          "@/s.json: line 1, column 334: nesting deeper than 256 levels"},
-        {"children nested 15,000 deep", {{"s.json", Scene(Chain(15000))}},
+        {"children nested 15,000 deep",
+         {{"s.json", Scene(Chain(15000))}},
          "@/s.json: line 1, column 3456: nesting deeper than 256 levels"},
-        {"children one level deeper than allowed", {{"s.json", Scene(Chain(101))}},
+        {"children one level deeper than allowed",
+         {{"s.json", Scene(Chain(101))}},
          "@/s.json: " + PathOfChain(100) + ": children: objects nest deeper than 100 levels"},
-        {"a scene name that is not a string", {{"s.json", R"({"format": 1, "name": 5, "objects": []})"}},
+        {"a scene name that is not a string",
+         {{"s.json", R"({"format": 1, "name": 5, "objects": []})"}},
          "@/s.json: (file): name: expected a string, found an integer"},
-        {"an object name that is not a string", {{"s.json", Scene(R"({"name": ["A"]})")}},
+        {"an object name that is not a string",
+         {{"s.json", Scene(R"({"name": ["A"]})")}},
          "@/s.json: GameObject: name: expected a string, found an array"},
         {"a template instance id that is not a string",
          {{"t.json", R"({"format": 1, "root": {"name": "Crate"}})"},
@@ -75,15 +81,26 @@ TEST(BadContent, EachBadFileIsOneLineNamingItAndTheRunningSceneGoesOn) {
          {{"t.json", R"({"format": 1, "root": {"name": "Crate", "scale": [1e400, 1, 1]}})"},
           {"s.json", Scene(R"({"template": "./t.json", "id": "c1"})")}},
          "@/s.json: c1: template: @/t.json: line 1, column 51: number overflow parsing '1e400'"},
-        {"a 20 KB layer name", {{"s.json", Scene(R"({"name": "A", "layer": ")" + big + "\"}")}},
+        {"a 20 KB layer name",
+         {{"s.json", Scene(R"({"name": "A", "layer": ")" + big + "\"}")}},
          "@/s.json: A: layer: unknown layer \"" + cut},
-        {"a 20 KB key", {{"s.json", Scene(R"({"name": "A", ")" + big + "\": 1}")}},
+        {"a 20 KB key",
+         {{"s.json", Scene(R"({"name": "A", ")" + big + "\": 1}")}},
          "@/s.json: A: " + std::string(80, 'x') + "…: unknown object key"},
-        {"a 20 KB component type", {{"s.json", Scene(R"({"name": "A", "components": [{"type": ")" + big + "\"}]}")}},
+        {"a 20 KB component type",
+         {{"s.json", Scene(R"({"name": "A", "components": [{"type": ")" + big + "\"}]}")}},
          "@/s.json: A: components[0]: unknown component type \"" + cut},
         {"a 20 KB key in a reference",
-         {{"s.json", Scene(R"({"name": "A", "components": [{"type": "Probe", "other": {")" + big + "\": 1}}]}")}},
+         {{"s.json",
+           Scene(R"({"name": "A", "components": [{"type": "Probe", "other": {")" + big + "\": 1}}]}")}},
          "@/s.json: A: Probe.other: unknown key \"" + cut + " in a reference"},
+        {"a 20 KB state name in an animator controller",
+         {{"a.json", R"({"format": 1, "layers": [{"name": "Base", "states": [{"name": "S"}], "defaultState": ")" +
+                         big + "\"}]}"},
+          {"s.json",
+           Scene(R"({"name": "A", "components": [{"type": "StateMachine", "controller": "./a.json"}]})")}},
+         "@/s.json: A: StateMachine.controller: ./a.json: layers[0]: defaultState: no state \"" + cut +
+             " in layer \"Base\""},
     };
     RegisterProbes();
     for (const Case& c : cases) {
@@ -92,7 +109,8 @@ TEST(BadContent, EachBadFileIsOneLineNamingItAndTheRunningSceneGoesOn) {
         TestWorld world(Scene(R"({"name": "Running"})"));
         ASSERT_TRUE(world.loaded());
         EXPECT_FALSE(world.engine().scenes().LoadFileNow(dir.Join("s.json"))) << c.name;
-        EXPECT_EQ(world.engine().scenes().lastErrors(), std::vector<std::string>{InDir(dir, c.line)}) << c.name;
+        EXPECT_EQ(world.engine().scenes().lastErrors(), std::vector<std::string>{InDir(dir, c.line)})
+            << c.name;
         world.Step(2);
         EXPECT_NE(world.FindObject("Running"), nullptr) << c.name;
     }
@@ -123,9 +141,10 @@ TEST(BadContent, ProblemsInsideATemplateNameTheTemplateFile) {
         InDir(dir, "@/s.json: Crate/Extra: layer: unknown layer \"NoLayer\""),
     };
     EXPECT_EQ(world.engine().scenes().lastErrors(), expected);
-    EXPECT_TRUE(world.log().Contains(InDir(
-        dir, "@/parts/crate.json: Crate/Hinge: Probe.other: reference to \"ghost\" does not resolve (no object has "
-             "that id)")));
+    EXPECT_TRUE(world.log().Contains(InDir(dir,
+                                           "@/parts/crate.json: Crate/Hinge: Probe.other: reference to "
+                                           "\"ghost\" does not resolve (no object has "
+                                           "that id)")));
 }
 
 }  // namespace
