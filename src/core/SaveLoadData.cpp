@@ -21,6 +21,18 @@ void SetAside(const std::string& path, const std::string& problem) {
     }
 }
 
+/// The save path for an operation on the file. Temporaries that a killed writer left beside it are
+/// removed the first time this process uses the path, as the preference store's are when it opens.
+std::string OpenPath() {
+    static std::string s_CleanedFor;
+    std::string path = SaveLoadData::SavePath();
+    if (!path.empty() && path != s_CleanedFor) {
+        SafeFile::RemoveStaleTemporaries(path);
+        s_CleanedFor = path;
+    }
+    return path;
+}
+
 }  // namespace
 
 std::string SaveLoadData::SavePath() {
@@ -29,7 +41,7 @@ std::string SaveLoadData::SavePath() {
 }
 
 bool SaveLoadData::SaveData(const GameData& data) {
-    const std::string path = SavePath();
+    const std::string path = OpenPath();
     if (path.empty()) {
         Log::Error("Cannot write the save file: there is no persistent-data directory");
         return false;
@@ -47,7 +59,7 @@ std::optional<GameData> SaveLoadData::LoadData() {
         Log::Error("No File Found");
         return std::nullopt;
     }
-    const std::string path = SavePath();
+    const std::string path = OpenPath();
     std::error_code ec;
     const std::uintmax_t size = std::filesystem::file_size(path, ec);
     if (!ec && size > kMaxFileBytes) {
@@ -66,7 +78,7 @@ std::optional<GameData> SaveLoadData::LoadData() {
 }
 
 bool SaveLoadData::FileCheck() {
-    const std::string path = SavePath();
+    const std::string path = OpenPath();
     if (path.empty()) return false;
     std::error_code ec;
     return std::filesystem::is_regular_file(path, ec);

@@ -3,9 +3,10 @@
 #include <array>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <limits>
 #include <utility>
+
+#include "platform/engine/JsonText.h"
 
 namespace hw {
 namespace {
@@ -29,14 +30,16 @@ std::string Join(const std::string& path, const std::string& name) {
 }
 
 std::string Quoted(const nlohmann::json& value) {
-    return value.dump();
+    return JsonText::Quote(value);
 }
 
 float ReadFloat(const nlohmann::json& value, const std::string& field) {
     if (!value.is_number()) Fail(field, "expected a number, got " + Quoted(value));
-    const auto number = static_cast<float>(value.get<double>());
-    if (!std::isfinite(number)) Fail(field, "number " + Quoted(value) + " is out of range");
-    return number;
+    const double number = value.get<double>();
+    // Beyond the float range the conversion itself would be undefined.
+    if (!(std::abs(number) <= std::numeric_limits<float>::max()))
+        Fail(field, "number " + Quoted(value) + " is out of range");
+    return static_cast<float>(number);
 }
 
 template <typename Enum, std::size_t N>
@@ -64,7 +67,7 @@ void RejectUnknown(const nlohmann::json& object, const std::string& path,
     for (const auto& [key, value] : object.items()) {
         bool found = false;
         for (const char* name : known) found = found || key == name;
-        if (!found) Fail(Join(path, key), "unknown field");
+        if (!found) Fail(Join(path, JsonText::Shorten(key)), "unknown field");
     }
 }
 
@@ -170,39 +173,11 @@ SynthFields ReadSynth(const nlohmann::json& json) {
     return synth;
 }
 
-// "line L, column C" of a byte offset, for JSON syntax errors.
-std::string Position(const std::string& text, std::size_t byte) {
-    std::size_t line = 1;
-    std::size_t column = 1;
-    for (std::size_t i = 0; i + 1 < byte && i < text.size(); ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            column = 1;
-        } else {
-            ++column;
-        }
-    }
-    return "line " + std::to_string(line) + ", column " + std::to_string(column);
-}
-
 }  // namespace
 
 bool SfxPreset::Load(const std::string& path, SimpleFXSynth& synth, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot open the file";
-        return false;
-    }
-    std::ostringstream contents;
-    contents << in.rdbuf();
-    const std::string text = contents.str();
     nlohmann::json json;
-    try {
-        json = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        error = path + ": json: not valid JSON at " + Position(text, e.byte);
-        return false;
-    }
+    if (!JsonText::ReadFile(path, json, error)) return false;
     if (!Parse(json, path, synth, error)) return false;
     if (!json.contains("fxName")) synth.fxName = std::filesystem::path(path).stem().string();
     return true;

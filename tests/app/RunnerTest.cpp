@@ -53,9 +53,9 @@ TEST(Runner, BadInputsExitWithStatusTwoAndOneClearLine) {
         {"unknown component", "--headless --frames 1 --scene-file '" + dir + "/broken.json'",
          "broken.json: A: components[0]: unknown component type \"Nope\""},
         {"bad JSON", "--headless --frames 1 --scene-file '" + dir + "/truncated.json'",
-         "truncated.json: bad JSON"},
+         "truncated.json: line 1, column 36: syntax error"},
         {"missing file", "--headless --frames 1 --scene-file '" + dir + "/absent.json'",
-         "cannot open the scene file"},
+         "absent.json: cannot open the file"},
         {"unknown scene", "--headless --frames 1 --scene Atlantis",
          "Scene 'Atlantis' is not in the build list"},
     };

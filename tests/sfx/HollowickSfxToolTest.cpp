@@ -148,7 +148,7 @@ TEST_F(HollowickSfxTool, RandomLayersFollowTheSeed) {
 TEST_F(HollowickSfxTool, BadPresetsExitWithTwoAndOneLine) {
     struct Case {
         const char* name;
-        const char* json;
+        std::string json;
         const char* error;
     };
     const Case cases[] = {
@@ -156,7 +156,11 @@ TEST_F(HollowickSfxTool, BadPresetsExitWithTwoAndOneLine) {
         {"curve without keys", R"({"layers": [{"volumeEnvelope": {"keys": []}}]})",
          "layers[0].volumeEnvelope: curve has no keys"},
         {"negative duration", R"({"duration": -0.5})", "duration: must not be negative"},
-        {"bad JSON", R"({"duration": 1,})", "json: not valid JSON at line 1"},
+        {"bad JSON", R"({"duration": 1,})", "line 1, column 16: syntax error"},
+        {"a number too large", R"({"duration": 1e400})",
+         "line 1, column 14: number overflow parsing '1e400'"},
+        {"nested 100,000 deep", "[" + std::string(100000, '{') + "}",
+         "line 1, column 257: nesting deeper than 256 levels"},
     };
     for (const Case& c : cases) {
         WriteText(dir / "bad.json", c.json);

@@ -104,7 +104,9 @@ TEST(SfxPreset, LoadNamesTheFileAndTheJsonPosition) {
     sfxtest::WriteText(dir / "broken.json", "{\n  \"duration\": 1,\n  \"layers\": [\n}\n");
     SimpleFXSynth synth;
     EXPECT_FALSE(SfxPreset::Load(dir / "broken.json", synth, error));
-    EXPECT_EQ(error, (dir / "broken.json") + ": json: not valid JSON at line 4, column 1");
+    EXPECT_EQ(error, (dir / "broken.json") +
+                         ": line 4, column 1: syntax error while parsing value - unexpected '}'; "
+                         "expected '[', '{', or a literal");
 
     EXPECT_FALSE(SfxPreset::Load(dir / "absent.json", synth, error));
     EXPECT_EQ(error, (dir / "absent.json") + ": cannot open the file");
@@ -112,6 +114,39 @@ TEST(SfxPreset, LoadNamesTheFileAndTheJsonPosition) {
     sfxtest::WriteText(dir / "hum.json", R"({"duration": 0.1})");
     ASSERT_TRUE(SfxPreset::Load(dir / "hum.json", synth, error)) << error;
     EXPECT_EQ(synth.fxName, "hum") << "fxName defaults to the file's stem";
+}
+
+// Each of these used to end the process on every start that loaded the preset: an uncaught
+// exception, a stack overflow while printing the value, or a 20 KB error line.
+TEST(SfxPreset, HostileFilesAreOneShortLine) {
+    struct Case {
+        const char* name;
+        std::string json;
+        std::string error;  // after "FILE: "
+    };
+    const Case cases[] = {
+        {"a number too large for a double", R"({"duration": 1e400})",
+         "line 1, column 14: number overflow parsing '1e400'"},
+        {"a number too large for a float", R"({"duration": 1e300})",
+         "duration: number 1e+300 is out of range"},
+        {"a layer nested 100,000 deep",
+         R"({"layers": )" + std::string(100000, '[') + std::string(100000, ']') + "}",
+         "line 1, column 267: nesting deeper than 256 levels"},
+        {"a 20 KB value", R"({"duration": ")" + std::string(20000, '7') + "\"}",
+         "duration: expected a number, got \"" + std::string(79, '7') + "…"},
+        {"a 20 KB field name", "{\"" + std::string(20000, 'd') + "\": 1}",
+         std::string(80, 'd') + "…: unknown field"},
+    };
+    sfxtest::ScratchDir dir;
+    for (const Case& c : cases) {
+        sfxtest::WriteText(dir / "p.json", c.json);
+        SimpleFXSynth synth;
+        synth.fxName = "untouched";
+        std::string error;
+        EXPECT_FALSE(SfxPreset::Load(dir / "p.json", synth, error)) << c.name;
+        EXPECT_EQ(error, (dir / "p.json") + ": " + c.error) << c.name;
+        EXPECT_EQ(synth.fxName, "untouched") << c.name;
+    }
 }
 
 TEST(SfxPreset, GamePresetsRenderWithoutWrapAround) {

@@ -121,9 +121,11 @@ std::optional<int> ParseArguments(int argc, char** argv, Options& o) {
                 return BadArguments("--frames needs a whole number >= 0");
             o.frames = n;
         } else if (arg == "--seconds") {
+            // Past this the headless frame count would not fit the frame counter.
+            constexpr double kMaxSeconds = 1.5e17;
             double s;
-            if (!value(v) || !ParseNumber(v, s) || s < 0)
-                return BadArguments("--seconds needs a number >= 0");
+            if (!value(v) || !ParseNumber(v, s) || s < 0 || s > kMaxSeconds)
+                return BadArguments("--seconds needs a number from 0 to 1.5e17");
             o.seconds = s;
         } else if (arg == "--fps") {
             long long n;
@@ -179,6 +181,12 @@ std::optional<int> ParseArguments(int argc, char** argv, Options& o) {
     // A missing folder is a problem of the path, not of the command line: one line, no usage text.
     if (auto status = NeedFolder("the screenshot", o.desktop.screenshot)) return status;
     if (auto status = NeedFolder("the log file", o.logFile)) return status;
+    // Found out before the run, not after it.
+    if (!o.dumpState.empty() && std::filesystem::is_directory(o.dumpState)) {
+        std::fprintf(stderr, "hollowick: cannot write the state dump: %s is a folder\n", o.dumpState.c_str());
+        return 2;
+    }
+    if (auto status = NeedFolder("the state dump", o.dumpState)) return status;
     o.desktop.headless = o.headless;
     return std::nullopt;
 }

@@ -2,13 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <initializer_list>
-#include <sstream>
 
 #include "platform/animation/AnimationHash.h"
 #include "platform/animation/StateBehaviourRegistry.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/JsonText.h"
 
 namespace hw {
 
@@ -132,7 +131,7 @@ void ControllerReader::Read(const Json& document) {
         for (std::size_t b = 0; b < a; ++b)
             if (m_Out.m_Layers[a].name == m_Out.m_Layers[b].name) {
                 At("layers[" + std::to_string(a) + "]");
-                Error("name", "another layer is named \"" + m_Out.m_Layers[a].name + "\"");
+                Error("name", "another layer is named " + JsonText::Quote(m_Out.m_Layers[a].name));
             }
 }
 
@@ -161,15 +160,16 @@ void ControllerReader::ReadParameters(const Json& list) {
             Optional(j, "default", value);
             p.defaultInt = value ? 1 : 0;
         } else {
-            Error("type", "unknown parameter type \"" + type + "\" (expected float, int, bool or trigger)");
+            Error("type", "unknown parameter type " + JsonText::Quote(type) +
+                              " (expected float, int, bool or trigger)");
             continue;
         }
         bool clash = false;
         for (const AnimatorParameter& other : m_Out.m_Parameters)
             if (other.id == p.id) {
-                Error("name", other.name == p.name
-                                  ? "another parameter is named \"" + p.name + "\""
-                                  : "\"" + p.name + "\" and \"" + other.name + "\" share an id");
+                Error("name", other.name == p.name ? "another parameter is named " + JsonText::Quote(p.name)
+                                                   : JsonText::Quote(p.name) + " and " +
+                                                         JsonText::Quote(other.name) + " share an id");
                 clash = true;
             }
         if (!clash) m_Out.m_Parameters.push_back(std::move(p));
@@ -184,11 +184,11 @@ int ControllerReader::FloatParameter(const Json& j, const char* key) {
     if (!RequiredName(j, key, name)) return -1;
     const int index = m_Out.FindParameter(AnimationHash(name));
     if (index < 0) {
-        Error(key, "no parameter \"" + name + "\"");
+        Error(key, "no parameter " + JsonText::Quote(name));
         return -1;
     }
     if (m_Out.m_Parameters[index].type != AnimatorParameterType::Float) {
-        Error(key, "\"" + name + "\" is not a float parameter");
+        Error(key, JsonText::Quote(name) + " is not a float parameter");
         return -1;
     }
     return index;
@@ -204,7 +204,7 @@ void ControllerReader::ReadClips(const Json& list) {
         for (std::size_t k = 0; k < i; ++k)
             if (!m_Out.m_Clips[i].name.empty() && m_Out.m_Clips[k].name == m_Out.m_Clips[i].name) {
                 At(location);
-                Error("name", "another clip is named \"" + m_Out.m_Clips[i].name + "\"");
+                Error("name", "another clip is named " + JsonText::Quote(m_Out.m_Clips[i].name));
             }
     }
     m_Out.m_EventCount = nextEvent;
@@ -294,7 +294,7 @@ int ControllerReader::ClipNamed(const Json& j, const char* key) {
     if (!RequiredName(j, key, name)) return -1;
     for (std::size_t i = 0; i < m_Out.m_Clips.size(); ++i)
         if (m_Out.m_Clips[i].name == name) return static_cast<int>(i);
-    Error(key, "no clip \"" + name + "\"");
+    Error(key, "no clip " + JsonText::Quote(name));
     return -1;
 }
 
@@ -319,16 +319,17 @@ void ControllerReader::ReadLayer(const Json& j, AnimatorLayer& layer, const std:
         for (std::size_t b = 0; b < a; ++b)
             if (layer.states[a].id == layer.states[b].id) {
                 Error("states", layer.states[a].name == layer.states[b].name
-                                    ? "two states are named \"" + layer.states[a].name + "\""
-                                    : "\"" + layer.states[a].name + "\" and \"" + layer.states[b].name +
-                                          "\" share an id");
+                                    ? "two states are named " + JsonText::Quote(layer.states[a].name)
+                                    : JsonText::Quote(layer.states[a].name) + " and " +
+                                          JsonText::Quote(layer.states[b].name) + " share an id");
             }
     std::string defaultState;
     if (j.contains("defaultState") && RequiredName(j, "defaultState", defaultState)) {
         const int index =
             m_Out.FindState(static_cast<int>(&layer - m_Out.m_Layers.data()), AnimationHash(defaultState));
         if (index < 0)
-            Error("defaultState", "no state \"" + defaultState + "\" in layer \"" + layer.name + "\"");
+            Error("defaultState",
+                  "no state " + JsonText::Quote(defaultState) + " in layer " + JsonText::Quote(layer.name));
         else
             layer.defaultState = index;
     }
@@ -436,7 +437,7 @@ std::vector<int> ControllerReader::ReadBehaviours(const Json& owner, const std::
         if (!RequiredName(bj, "type", typeName)) continue;
         const StateBehaviourType* type = StateBehaviourRegistry::Global().Find(typeName);
         if (!type || !type->create) {
-            Error("type", "unknown state behaviour \"" + typeName + "\"");
+            Error("type", "unknown state behaviour " + JsonText::Quote(typeName));
             continue;
         }
         // Built once here so the fields are checked when the controller loads; the state machines
@@ -479,7 +480,8 @@ void ControllerReader::ReadTransition(const Json& j, const AnimatorLayer& layer,
     if (RequiredName(j, "to", to)) {
         const int layerIndex = static_cast<int>(&layer - m_Out.m_Layers.data());
         t.target = m_Out.FindState(layerIndex, AnimationHash(to));
-        if (t.target < 0) Error("to", "no state \"" + to + "\" in layer \"" + layer.name + "\"");
+        if (t.target < 0)
+            Error("to", "no state " + JsonText::Quote(to) + " in layer " + JsonText::Quote(layer.name));
     }
     t.hasExitTime = j.contains("exitTime");
     Optional(j, "hasExitTime", t.hasExitTime);
@@ -507,7 +509,7 @@ void ControllerReader::ReadCondition(const Json& j, TransitionCondition& c) {
     if (!RequiredName(j, "parameter", name) || !RequiredName(j, "mode", mode)) return;
     c.parameter = m_Out.FindParameter(AnimationHash(name));
     if (c.parameter < 0) {
-        Error("parameter", "no parameter \"" + name + "\"");
+        Error("parameter", "no parameter " + JsonText::Quote(name));
         return;
     }
     const AnimatorParameterType type = m_Out.m_Parameters[c.parameter].type;
@@ -523,8 +525,8 @@ void ControllerReader::ReadCondition(const Json& j, TransitionCondition& c) {
     for (const ModeName& m : kModes)
         if (mode == m.name) found = &m;
     if (!found) {
-        Error("mode",
-              "unknown mode \"" + mode + "\" (expected greater, less, equals, notEqual, if or ifNot)");
+        Error("mode", "unknown mode " + JsonText::Quote(mode) +
+                          " (expected greater, less, equals, notEqual, if or ifNot)");
         return;
     }
     c.mode = found->mode;
@@ -546,7 +548,8 @@ void ControllerReader::ReadCondition(const Json& j, TransitionCondition& c) {
             break;
     }
     if (allowed) {
-        Error("mode", "\"" + mode + "\" does not apply to \"" + name + "\" (use " + allowed + ")");
+        Error("mode", JsonText::Quote(mode) + " does not apply to " + JsonText::Quote(name) + " (use " +
+                          allowed + ")");
         return;
     }
     if (comparison || equality) {
@@ -558,7 +561,7 @@ void ControllerReader::ReadCondition(const Json& j, TransitionCondition& c) {
             Finite("threshold", c.threshold, -kInfinity);
         }
     } else if (j.contains("threshold")) {
-        Error("threshold", "\"" + mode + "\" takes no threshold");
+        Error("threshold", JsonText::Quote(mode) + " takes no threshold");
     }
 }
 
@@ -600,20 +603,8 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const Json& doc
 std::shared_ptr<AnimatorController> AnimatorController::LoadFile(const std::string& resolvedPath,
                                                                  const std::string& authoredPath,
                                                                  std::string& problem) {
-    std::ifstream in(resolvedPath, std::ios::binary);
-    if (!in) {
-        problem = authoredPath + ": cannot open the controller file";
-        return nullptr;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
     Json document;
-    try {
-        document = Json::parse(text.str());
-    } catch (const Json::parse_error& e) {
-        problem = authoredPath + ": not valid JSON: " + e.what();
-        return nullptr;
-    }
+    if (!JsonText::ReadFile(resolvedPath, document, problem, authoredPath)) return nullptr;
     std::vector<std::string> problems;
     auto controller = FromJson(document, authoredPath, problems);
     for (std::size_t i = 0; i < problems.size(); ++i) problem += (i ? "; " : "") + problems[i];

@@ -5,6 +5,7 @@
 
 #include "platform/audio/AudioSystem.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/JsonText.h"
 #include "platform/engine/Log.h"
 
 namespace hw {
@@ -42,7 +43,7 @@ bool ReadDecibels(const Json& value, const std::string& where, float& out, std::
     }
     const double v = value.get<double>();
     if (!std::isfinite(v) || v > AudioMixer::kMaxDecibels) {
-        problem = where + ": volume " + value.dump() + " dB is not a finite number up to 20";
+        problem = where + ": volume " + JsonText::Quote(value) + " dB is not a finite number up to 20";
         return false;
     }
     out = static_cast<float>(std::max(v, static_cast<double>(AudioMixer::kSilentDecibels)));
@@ -94,7 +95,7 @@ std::shared_ptr<AudioMixer> AudioMixer::Parse(const Json& description, std::stri
             const std::shared_ptr<AudioMixerGroup> found =
                 parent->is_string() ? mixer->FindGroup(parent->get_ref<const std::string&>()) : nullptr;
             if (!found) {
-                problem = where + ".parent: no group named " + parent->dump() + " comes before it";
+                problem = where + ".parent: no group named " + JsonText::Quote(*parent) + " comes before it";
                 return nullptr;
             }
             group.m_Parent = found->m_Index;

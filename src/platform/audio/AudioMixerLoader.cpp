@@ -1,8 +1,9 @@
 #include "platform/audio/AudioMixerLoader.h"
 
 #include <filesystem>
-#include <fstream>
 #include <typeinfo>
+
+#include "platform/engine/JsonText.h"
 
 namespace hw {
 namespace {
@@ -41,16 +42,8 @@ std::string AuthoredFile(const std::string& authored) {
 std::shared_ptr<AudioMixer> AssetLoader<AudioMixer>::Load(const std::string& resolvedPath,
                                                           const std::string& authoredPath,
                                                           std::string& problem) {
-    std::ifstream in(resolvedPath);
-    if (!in) {
-        problem = "cannot open audio mixer \"" + authoredPath + "\"";
-        return nullptr;
-    }
-    const nlohmann::json description = nlohmann::json::parse(in, nullptr, false);
-    if (description.is_discarded()) {
-        problem = "audio mixer \"" + authoredPath + "\": not valid JSON";
-        return nullptr;
-    }
+    Json description;
+    if (!JsonText::ReadFile(resolvedPath, description, problem, authoredPath)) return nullptr;
     std::string what;
     auto mixer = AudioMixer::Parse(description, std::filesystem::path(resolvedPath).stem().string(), what);
     if (!mixer) problem = "audio mixer \"" + authoredPath + "\": " + what;
@@ -66,7 +59,8 @@ std::shared_ptr<AudioMixerGroup> AssetLoader<AudioMixerGroup>::Load(const std::s
     auto mixer = SharedMixer(file, AuthoredFile(authoredPath), problem);
     if (!mixer) return nullptr;
     auto group = mixer->FindGroup(name);
-    if (!group) problem = "audio mixer \"" + AuthoredFile(authoredPath) + "\" has no group \"" + name + "\"";
+    if (!group)
+        problem = "audio mixer \"" + AuthoredFile(authoredPath) + "\" has no group " + JsonText::Quote(name);
     return group;
 }
 
@@ -80,7 +74,8 @@ std::shared_ptr<AudioMixerSnapshot> AssetLoader<AudioMixerSnapshot>::Load(const 
     if (!mixer) return nullptr;
     auto snapshot = mixer->FindSnapshot(name);
     if (!snapshot)
-        problem = "audio mixer \"" + AuthoredFile(authoredPath) + "\" has no snapshot \"" + name + "\"";
+        problem =
+            "audio mixer \"" + AuthoredFile(authoredPath) + "\" has no snapshot " + JsonText::Quote(name);
     return snapshot;
 }
 

@@ -41,17 +41,26 @@ bool ReadNumber(const Json& j, double& out, LoadContext& ctx, const std::string&
     return true;
 }
 
+/// A number of a float field: beyond the float range the conversion itself would be undefined.
+bool ReadFloatNumber(const Json& j, float& out, LoadContext& ctx, const std::string& path) {
+    double d;
+    if (!ReadNumber(j, d, ctx, path)) return false;
+    if (std::abs(d) > std::numeric_limits<float>::max()) {
+        ctx.Error(path, "the number " + JsonText::Quote(j) + " is beyond the float range");
+        return false;
+    }
+    out = static_cast<float>(d);
+    return true;
+}
+
 bool ReadFloats(const Json& j, float* out, std::size_t count, LoadContext& ctx, const std::string& path) {
     if (!j.is_array() || j.size() != count) {
         ctx.Error(path, "expected an array of " + std::to_string(count) + " numbers, found " + Describe(j) +
                             (j.is_array() ? " of " + std::to_string(j.size()) : ""));
         return false;
     }
-    for (std::size_t i = 0; i < count; ++i) {
-        double v;
-        if (!ReadNumber(j[i], v, ctx, path + "[" + std::to_string(i) + "]")) return false;
-        out[i] = static_cast<float>(v);
-    }
+    for (std::size_t i = 0; i < count; ++i)
+        if (!ReadFloatNumber(j[i], out[i], ctx, path + "[" + std::to_string(i) + "]")) return false;
     return true;
 }
 
@@ -71,7 +80,7 @@ bool ReadReferenceSpec(const Json& j, ReferenceSpec& spec, LoadContext& ctx, con
     }
     for (const auto& [key, value] : j.items()) {
         if (key != "object" && key != "path" && key != "component") {
-            ctx.Error(path, "unknown key \"" + key + "\" in a reference");
+            ctx.Error(path, "unknown key " + JsonText::Quote(key) + " in a reference");
             return false;
         }
         if (!value.is_string()) {
@@ -110,7 +119,7 @@ bool ReadRecordFields(const std::vector<FieldDesc>& fields, void* self, const Js
         for (const FieldDesc& f : fields)
             if (f.name == key && f.authored) field = &f;
         if (!field) {
-            ctx.Error(path + "." + key, "unknown field");
+            ctx.Error(path + "." + JsonText::Shorten(key), "unknown field");
             ok = false;
             continue;
         }
@@ -183,10 +192,7 @@ bool FieldTraits<float>::Read(const Json& j, float& out, LoadContext& ctx, const
         if (s == "Infinity") return (out = std::numeric_limits<float>::infinity()), true;
         if (s == "-Infinity") return (out = -std::numeric_limits<float>::infinity()), true;
     }
-    double d;
-    if (!detail::ReadNumber(j, d, ctx, path)) return false;
-    out = static_cast<float>(d);
-    return true;
+    return detail::ReadFloatNumber(j, out, ctx, path);
 }
 
 bool FieldTraits<double>::Read(const Json& j, double& out, LoadContext& ctx, const std::string& path) {
@@ -221,12 +227,10 @@ bool FieldTraits<Color>::Read(const Json& j, Color& out, LoadContext& ctx, const
         for (const auto& [key, value] : j.items()) {
             float* target = key == "r" ? &c.r : key == "g" ? &c.g : key == "b" ? &c.b : key == "a" ? &c.a : nullptr;
             if (!target) {
-                ctx.Error(path + "." + key, "unknown colour channel");
+                ctx.Error(path + "." + JsonText::Shorten(key), "unknown colour channel");
                 return false;
             }
-            double d;
-            if (!detail::ReadNumber(value, d, ctx, path + "." + key)) return false;
-            *target = static_cast<float>(d);
+            if (!detail::ReadFloatNumber(value, *target, ctx, path + "." + key)) return false;
         }
         out = c;
         return true;
@@ -247,9 +251,9 @@ bool FieldTraits<Curve>::Read(const Json& j, Curve& out, LoadContext& ctx, const
     out = Curve();
     if (j.is_null()) return true;  // a curve field left empty, as dumps and clones write it
     if (j.is_number()) {
-        double d;
-        if (!detail::ReadNumber(j, d, ctx, path)) return false;
-        out = Curve::Constant(static_cast<float>(d));
+        float v;
+        if (!detail::ReadFloatNumber(j, v, ctx, path)) return false;
+        out = Curve::Constant(v);
         return true;
     }
     if (!j.is_object() || !j.contains("keys") || !j["keys"].is_array()) {
@@ -275,7 +279,7 @@ bool FieldTraits<Curve>::Read(const Json& j, Curve& out, LoadContext& ctx, const
                             : name == "outTangent" ? &k.outTangent
                                                    : nullptr;
             if (!target) {
-                ctx.Error(keyPath + "." + name, "unknown key field");
+                ctx.Error(keyPath + "." + JsonText::Shorten(name), "unknown key field");
                 return false;
             }
             if (!FieldTraits<float>::Read(value, *target, ctx, keyPath + "." + name)) return false;

@@ -62,6 +62,7 @@ struct FieldTraits;
 namespace detail {
 std::string Describe(const Json& value);  // "a string", "a number", … for messages
 bool ReadNumber(const Json& j, double& out, LoadContext& ctx, const std::string& path);
+bool ReadFloatNumber(const Json& j, float& out, LoadContext& ctx, const std::string& path);
 bool ReadFloats(const Json& j, float* out, std::size_t count, LoadContext& ctx, const std::string& path);
 Json WriteFloat(float v);  // shortest text that round-trips; non-finite values as strings
 template <class T>
@@ -172,7 +173,7 @@ struct FieldTraits<E> {
                 }
             std::string known;
             for (const auto& e : EnumNames<E>::entries) known += (known.empty() ? "" : ", ") + std::string(e.name);
-            ctx.Error(path, "unknown value \"" + j.get<std::string>() + "\" (expected one of " + known + ")");
+            ctx.Error(path, "unknown value " + JsonText::Quote(j) + " (expected one of " + known + ")");
             return false;
         }
         if (j.is_number_integer()) {
@@ -282,7 +283,7 @@ struct FieldTraits<std::shared_ptr<A>, std::void_t<decltype(&AssetLoader<A>::Loa
         }
         if (AssetCache::IsRunTimeName(j.get_ref<const std::string&>())) {
             out = std::static_pointer_cast<A>(AssetCache::FindRunTime(j.get<std::string>(), typeid(A).name()));
-            if (!out) ctx.Error(path, "the run-time asset \"" + j.get<std::string>() + "\" no longer exists");
+            if (!out) ctx.Error(path, "the run-time asset " + JsonText::Quote(j) + " no longer exists");
             return out != nullptr;
         }
         const std::string resolved = ctx.ResolveAssetPath(j.get<std::string>());
@@ -294,7 +295,7 @@ struct FieldTraits<std::shared_ptr<A>, std::void_t<decltype(&AssetLoader<A>::Loa
         std::string problem;
         out = AssetLoader<A>::Load(resolved, j.get<std::string>(), problem);
         if (!out) {
-            ctx.Error(path, problem.empty() ? "cannot load asset \"" + j.get<std::string>() + "\"" : problem);
+            ctx.Error(path, problem.empty() ? "cannot load asset " + JsonText::Quote(j) : problem);
             return false;
         }
         AssetCache::Store(key, out);

@@ -35,11 +35,12 @@ void LoadContext::Warning(const std::string& field, const std::string& problem) 
 }
 
 void LoadContext::DeferReference(ReferenceSpec spec, std::string field, std::function<void(Object*)> assign) {
-    m_Deferred.push_back({std::move(spec), m_ObjectPath, std::move(field), std::move(assign)});
+    m_Deferred.push_back({std::move(spec), m_File, m_ObjectPath, std::move(field), std::move(assign)});
 }
 
 void LoadContext::ResolveReferences(
     const std::function<Object*(const ReferenceSpec&, std::string& problem)>& resolve) {
+    const std::string savedFile = m_File;
     const std::string savedPath = m_ObjectPath;
     // Assigning a reference can defer more (the arguments of an event hook's call are bound once
     // its target is known), so resolve until nothing is left.
@@ -49,13 +50,16 @@ void LoadContext::ResolveReferences(
         for (Deferred& d : deferred) {
             std::string problem;
             Object* target = resolve(d.spec, problem);
+            m_File = d.file;
             m_ObjectPath = d.objectPath;
             if (!target)
-                Warning(d.field, problem.empty() ? "reference to \"" + d.spec.object + "\" does not resolve"
-                                                 : problem);
+                Warning(d.field, problem.empty()
+                                     ? "reference to " + JsonText::Quote(d.spec.object) + " does not resolve"
+                                     : problem);
             d.assign(target);
         }
     }
+    m_File = savedFile;
     m_ObjectPath = savedPath;
 }
 

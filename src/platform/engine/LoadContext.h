@@ -3,12 +3,11 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include "platform/engine/JsonText.h"
 
 namespace hw {
 
 class Object;
-using Json = nlohmann::json;
 
 /// What a reference field names in a content file: an object by id (scene-local), optionally a child
 /// path below it and a component type on the result. Clones also use "@slot.generation" handles.
@@ -26,6 +25,9 @@ public:
     LoadContext(std::string file, std::string contentRoot);
 
     const std::string& file() const { return m_File; }
+    /// The file that the values read next come from: a template's own content is reported against
+    /// the template file, and its "./" asset paths are relative to it.
+    void SetFile(std::string file) { m_File = std::move(file); }
     /// Directory of the file, for asset paths that start with "./".
     std::string fileDirectory() const;
     const std::string& contentRoot() const { return m_ContentRoot; }
@@ -54,6 +56,7 @@ public:
 private:
     struct Deferred {
         ReferenceSpec spec;
+        std::string file;
         std::string objectPath;
         std::string field;
         std::function<void(Object*)> assign;

@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/engine/JsonText.h"
 #include "platform/input/InputSystem.h"
 
 namespace hw {
@@ -31,38 +32,12 @@ std::string Quoted(std::string_view text) {
     return "\"" + std::string(text) + "\"";
 }
 
-/// A parse callback that notes the first field name repeated within one object (the library would
-/// silently keep the last one, so `{"frame": 1, "frame": 9}` would run at an unexpected frame).
-json::parser_callback_t DuplicateFieldFinder(std::string* duplicate) {
-    auto open = std::make_shared<std::vector<std::vector<std::string>>>();
-    return [open, duplicate](int, json::parse_event_t event, json& parsed) {
-        if (event == json::parse_event_t::object_start) open->emplace_back();
-        if (event == json::parse_event_t::object_end && !open->empty()) open->pop_back();
-        if (event == json::parse_event_t::key && !open->empty() && duplicate->empty()) {
-            std::vector<std::string>& seen = open->back();
-            const std::string& name = parsed.get_ref<const std::string&>();
-            if (std::find(seen.begin(), seen.end(), name) != seen.end()) {
-                *duplicate = name;
-            } else {
-                seen.push_back(name);
-            }
-        }
-        return true;
-    };
-}
-
-std::string_view WithoutCode(std::string_view what) {
-    const auto end = what.find("] ");
-    return end == std::string_view::npos ? what : what.substr(end + 2);
-}
-
-/// The library's message without its error-code prefix and its line number, which counts within the
-/// single script line parsed: "invalid JSON at column 22: syntax error while parsing value - ...".
-std::string JsonProblem(const nlohmann::json::parse_error& e) {
-    const std::string_view what = e.what();
-    const auto column = what.find("column ");
-    if (column == std::string_view::npos) return "invalid JSON at column " + std::to_string(e.byte);
-    return "invalid JSON at " + std::string(what.substr(column));
+/// A problem of one script line's JSON without the line number, which counts within the single line
+/// parsed: "invalid JSON at column 22: syntax error while parsing value - ...".
+std::string JsonProblem(const std::string& problem) {
+    const auto column = problem.find("column ");
+    if (problem.rfind("line ", 0) != 0 || column == std::string::npos) return problem;
+    return "invalid JSON at " + problem.substr(column);
 }
 
 }  // namespace
@@ -130,7 +105,7 @@ private:
                                     std::string_view prefix) {
         for (const auto& [name, value] : object.items()) {
             if (std::find(allowed.begin(), allowed.end(), name) == allowed.end()) {
-                return "unknown field " + Quoted(std::string(prefix) + name);
+                return "unknown field " + Quoted(JsonText::Shorten(std::string(prefix) + name));
             }
         }
         return {};
@@ -235,7 +210,7 @@ private:
         const json& field = m_Line["key"];
         if (!field.is_string()) return "\"key\" must be a key name such as \"Escape\" or \"A\"";
         const std::optional<KeyCode> key = KeyCodeFromName(field.get_ref<const std::string&>());
-        if (!key) return "unknown key " + Quoted(field.get_ref<const std::string&>());
+        if (!key) return "unknown key " + JsonText::Quote(field);
         Event shape;
         shape.key = *key;
         bool down = false;
@@ -259,7 +234,7 @@ private:
         if (!phase) {
             return "\"phase\" must be one of \"Began\", \"Moved\", \"Stationary\", \"Ended\", \"Canceled\", "
                    "not " +
-                   phaseField.dump();
+                   JsonText::Quote(phaseField);
         }
         bool hasPosition = false;
         glm::vec2 position{0.0f};
@@ -380,16 +355,13 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
 
         std::string problem;
         const std::size_t eventsBefore = script.m_Events.size();
-        try {
-            std::string duplicate;
-            const json parsed = json::parse(line, DuplicateFieldFinder(&duplicate));
-            problem = duplicate.empty() ? InputScriptLineParser(parsed, script.m_Events).Parse()
-                                        : "field " + Quoted(duplicate) + " given twice";
-        } catch (const json::parse_error& e) {
-            problem = JsonProblem(e);
-        } catch (const json::exception& e) {  // e.g. a number too large for a double
-            problem = "invalid JSON: " + std::string(WithoutCode(e.what()));
-        }
+        // A repeated field would silently keep its last value, so {"frame": 1, "frame": 9} would run
+        // at an unexpected frame: it is refused.
+        json parsed;
+        if (JsonText::Parse(line, parsed, problem, true))
+            problem = InputScriptLineParser(parsed, script.m_Events).Parse();
+        else
+            problem = JsonProblem(problem);
         if (problem.empty()) continue;
         script.m_Events.resize(eventsBefore);
         if (++problemCount <= kMaxReportedProblems) {

@@ -5,11 +5,11 @@
 #include <bit>
 #include <cerrno>
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/JsonText.h"
 #include "platform/engine/Log.h"
 #include "platform/prefs/SafeFile.h"
 
@@ -62,8 +62,10 @@ bool FloatFromJson(const json& number, float& value) {
         return false;
     }
     if (!number.is_number()) return false;
-    value = static_cast<float>(number.get<double>());
-    return std::isfinite(value);
+    const double wide = number.get<double>();
+    if (!(std::abs(wide) <= std::numeric_limits<float>::max())) return false;  // the cast would be undefined
+    value = static_cast<float>(wide);
+    return true;
 }
 
 bool IntFromJson(const json& number, int& value) {
@@ -78,23 +80,6 @@ bool IntFromJson(const json& number, int& value) {
     if (wide < std::numeric_limits<int>::min() || wide > std::numeric_limits<int>::max()) return false;
     value = static_cast<int>(wide);
     return true;
-}
-
-/// Keeps quoted file content in an error line short: a parser quotes the whole token it choked on,
-/// which may be most of the file.
-std::string Shortened(std::string text) {
-    constexpr std::size_t kMaxLength = 240;
-    if (text.size() <= kMaxLength) return text;
-    std::size_t cut = kMaxLength;
-    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;  // whole UTF-8
-    text.resize(cut);
-    return text + "…";
-}
-
-/// "[json.exception.parse_error.101] parse error at …" → "parse error at …".
-std::string ParseProblem(const char* what) {
-    const char* tag = std::strchr(what, ']');
-    return Shortened(tag && tag[1] == ' ' ? tag + 2 : what);
 }
 
 }  // namespace
@@ -131,12 +116,9 @@ void PreferenceStore::Open(const std::string& dataDir) {
 
 bool PreferenceStore::Parse(const std::vector<std::uint8_t>& bytes, Map& values, std::string& problem) {
     json document;
-    try {
-        document = json::parse(bytes.begin(), bytes.end());
-    } catch (const json::parse_error& e) {
-        problem = "not valid JSON: " + ParseProblem(e.what());
+    if (!JsonText::Parse(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                         document, problem))
         return false;
-    }
     if (!document.is_object()) {
         problem = "the top level is not an object";
         return false;
@@ -147,7 +129,7 @@ bool PreferenceStore::Parse(const std::vector<std::uint8_t>& bytes, Map& values,
         return false;
     }
     if (*format != kFormat) {
-        problem = "unsupported format " + format->dump();
+        problem = "unsupported format " + JsonText::Quote(*format);
         return false;
     }
     const auto entries = document.find("values");
@@ -160,8 +142,8 @@ bool PreferenceStore::Parse(const std::vector<std::uint8_t>& bytes, Map& values,
         const std::string& key = it.key();
         const json& entry = it.value();
         const auto bad = [&](std::string_view why) {
-            problem = "value " + Shortened(json(key).dump()) + " " + std::string(why) + ", found " +
-                      Shortened(entry.dump());
+            problem = "value " + JsonText::Quote(key) + " " + std::string(why) + ", found " +
+                      JsonText::Quote(entry);
             return false;
         };
         if (!entry.is_object() || entry.size() != 1) {

@@ -1,26 +1,14 @@
 #include "platform/render/AssetFile.h"
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/JsonText.h"
 
 namespace hw {
 
 bool AssetFile::ReadJson(const std::string& path, Json& document, std::string& problem) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        problem = path + ": cannot open the file";
-        return false;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    document = Json::parse(text.str(), nullptr, false);
-    if (document.is_discarded()) {
-        problem = path + ": the file is not valid JSON";
-        return false;
-    }
+    if (!JsonText::ReadFile(path, document, problem)) return false;
     if (!document.is_object()) {
         problem = path + ": expected a JSON object";
         return false;

@@ -284,8 +284,8 @@ std::shared_ptr<Mesh> AssetLoader<Mesh>::Load(const std::string& resolvedPath,
         const std::string shapeName = authoredPath.substr(prefix.size());
         for (const auto& e : EnumNames<PrimitiveShape>::entries)
             if (shapeName == e.name) return Mesh::CreatePrimitive(e.value);
-        problem =
-            "unknown primitive \"" + shapeName + "\" (expected Box, Sphere, Capsule, Cylinder or Plane)";
+        problem = "unknown primitive " + JsonText::Quote(shapeName) +
+                  " (expected Box, Sphere, Capsule, Cylinder or Plane)";
         return nullptr;
     }
     return Mesh::LoadFile(resolvedPath, problem);

@@ -2,14 +2,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <filesystem>
-#include <fstream>
-
-#include <nlohmann/json.hpp>
+#include <limits>
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/FieldTraits.h"
 #include "platform/engine/Layers.h"
-#include "platform/engine/LoadContext.h"
 
 namespace hw {
 
@@ -36,14 +35,14 @@ bool ProjectSettings::Load(const std::string& root) {
     auto fail = [&](const std::string& field, const std::string& problem) {
         m_Errors.push_back(file + ": " + (field.empty() ? "" : field + ": ") + problem);
     };
-    std::ifstream in(file);
-    if (!in) {
-        fail("", "cannot open the project settings");
+    Json j;
+    std::string problem;
+    if (!JsonText::ReadFile(file, j, problem)) {
+        m_Errors.push_back(problem);
         return false;
     }
-    Json j = Json::parse(in, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
-        fail("", "not a JSON object (bad JSON?)");
+    if (!j.is_object()) {
+        fail("", "expected a JSON object, found " + detail::Describe(j));
         return false;
     }
     for (const auto& [key, value] : j.items()) {
@@ -82,7 +81,8 @@ bool ProjectSettings::Load(const std::string& root) {
                 char* end = nullptr;
                 const long n = std::strtol(index.c_str(), &end, 10);
                 if (*end != '\0' || n < 0 || n > 31 || !name.is_string()) {
-                    fail("layers." + index, "expected a layer index 0..31 naming a string");
+                    fail("layers." + JsonText::Shorten(index),
+                         "expected a layer index 0..31 naming a string");
                     continue;
                 }
                 layers[static_cast<std::size_t>(n)] = name.get<std::string>();
@@ -108,7 +108,9 @@ bool ProjectSettings::Load(const std::string& root) {
                 if (t.is_string() && !HasTag(t.get<std::string>())) tags.push_back(t.get<std::string>());
         } else if (key == "gravity") {
             if (!value.is_array() || value.size() != 3 ||
-                !std::all_of(value.begin(), value.end(), [](const Json& v) { return v.is_number(); })) {
+                !std::all_of(value.begin(), value.end(), [](const Json& v) {
+                    return v.is_number() && std::abs(v.get<double>()) <= std::numeric_limits<float>::max();
+                })) {
                 fail(key, "expected [x, y, z]");
                 continue;
             }
@@ -133,13 +135,13 @@ bool ProjectSettings::Load(const std::string& root) {
             }
             defaultQualityLevel = value.get<int>();
         } else {
-            fail(key, "unknown setting");
+            fail(JsonText::Shorten(key), "unknown setting");
         }
     }
     for (const auto& [a, b] : ignoredLayerPairs)
         for (const std::string& name : {a, b})
             if (std::find(layers.begin(), layers.end(), name) == layers.end())
-                fail("ignoreCollisions", "unknown layer \"" + name + "\"");
+                fail("ignoreCollisions", "unknown layer " + JsonText::Quote(name));
     return m_Errors.empty();
 }
 

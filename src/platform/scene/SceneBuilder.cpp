@@ -1,8 +1,10 @@
 #include "platform/scene/SceneBuilder.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/JsonText.h"
 #include "platform/engine/Layers.h"
 #include "platform/engine/Log.h"
 #include "platform/scene/Template.h"
@@ -14,6 +16,13 @@ constexpr int kMaxTemplateDepth = 16;  // templates inside templates; deeper mea
 
 const char* const kObjectKeys[] = {"id",    "name",       "tag",      "layer",    "position", "rotation", "scale",
                                    "active", "components", "children", "template", "overrides"};
+
+/// The text of `desc[key]` when that is a string, else `fallback`; the key's type is checked where
+/// it is read.
+std::string StringOr(const Json& desc, const char* key, const std::string& fallback) {
+    const auto it = desc.find(key);
+    return it != desc.end() && it->is_string() ? it->get<std::string>() : fallback;
+}
 
 bool IsObjectKey(const std::string& key) {
     for (const char* k : kObjectKeys)
@@ -40,13 +49,13 @@ public:
 }  // namespace
 
 SceneObject* SceneBuilder::Build(const Json& desc, Transform* parent, Scene* scene, const std::string& parentPath) {
-    SceneObject* o = BuildObject(desc, parent, scene, parentPath, 0);
+    SceneObject* o = BuildObject(desc, parent, scene, parentPath, 0, 1);
     if (o && !parent) m_Roots.push_back(o);
     return o;
 }
 
 SceneObject* SceneBuilder::BuildObject(const Json& descIn, Transform* parent, Scene* scene,
-                                       const std::string& parentPath, int templateDepth) {
+                                       const std::string& parentPath, int templateDepth, int depth) {
     if (!descIn.is_object()) {
         m_Ctx.SetObjectPath(parentPath.empty() ? "(root)" : parentPath);
         m_Ctx.Error("", "an object must be a JSON object, found " + detail::Describe(descIn));
@@ -55,12 +64,21 @@ SceneObject* SceneBuilder::BuildObject(const Json& descIn, Transform* parent, Sc
     const Json* descPtr = &descIn;
     Json merged;
     const std::string outerNamespace = m_Ctx.idNamespace();
+    const std::string outerFile = m_Ctx.file();
+    const std::size_t overriddenBefore = m_Overridden.size();
     std::string instanceId;
     bool isInstance = false;
+    // An instance mixes two files: the template's root and the keys, components and children that
+    // the instance adds. Each part is reported against the file it was written in.
+    std::string templateFile;
+    std::vector<std::string> instanceKeys;
+    std::size_t templateComponents = 0;
+    std::size_t templateChildren = 0;
 
     if (descIn.contains("template")) {
-        const std::string at = parentPath.empty() ? descIn.value("name", descIn.value("id", "(template)"))
-                                                  : parentPath + "/" + descIn.value("name", "(template)");
+        const std::string at = JsonText::Shorten(
+            parentPath.empty() ? StringOr(descIn, "name", StringOr(descIn, "id", "(template)"))
+                               : parentPath + "/" + StringOr(descIn, "name", "(template)"));
         m_Ctx.SetObjectPath(at);
         if (templateDepth >= kMaxTemplateDepth) {
             m_Ctx.Error("template", "templates nest too deeply (a template that contains itself?)");
@@ -68,69 +86,102 @@ SceneObject* SceneBuilder::BuildObject(const Json& descIn, Transform* parent, Sc
         }
         std::shared_ptr<Template> tmpl;
         if (!FieldTraits<std::shared_ptr<Template>>::Read(descIn["template"], tmpl, m_Ctx, "template")) return nullptr;
+        if (descIn.contains("id") && !descIn["id"].is_string()) {
+            m_Ctx.Error("id", "expected a string, found " + detail::Describe(descIn["id"]));
+            return nullptr;
+        }
         merged = tmpl->root;
+        templateFile = tmpl->path;
+        auto countOf = [&merged](const char* key) {
+            return merged.contains(key) && merged[key].is_array() ? merged[key].size() : std::size_t{0};
+        };
+        templateComponents = countOf("components");
+        templateChildren = countOf("children");
         for (const auto& [key, value] : descIn.items()) {
             if (key == "template" || key == "overrides" || key == "id") continue;
-            if (key == "children") {
-                if (!merged.contains("children")) merged["children"] = Json::array();
-                for (const Json& child : value) merged["children"].push_back(child);
-            } else if (key == "components") {
-                if (!merged.contains("components")) merged["components"] = Json::array();
-                for (const Json& c : value) merged["components"].push_back(c);
+            if (key == "children" || key == "components") {
+                if (!value.is_array()) {
+                    m_Ctx.Error(key, "expected an array, found " + detail::Describe(value));
+                    return nullptr;
+                }
+                if (!merged.contains(key)) merged[key] = Json::array();
+                // A template whose list is not an array is reported when its root is read.
+                if (merged[key].is_array())
+                    for (const Json& item : value) merged[key].push_back(item);
             } else {
                 merged[key] = value;
+                instanceKeys.push_back(key);
             }
         }
         if (descIn.contains("overrides") && !ApplyOverrides(merged, descIn["overrides"])) return nullptr;
-        instanceId = descIn.contains("id") && descIn["id"].is_string() ? descIn["id"].get<std::string>()
-                                                                         : "#" + std::to_string(m_Ids.size());
+        instanceId =
+            descIn.contains("id") ? descIn["id"].get<std::string>() : "#" + std::to_string(m_Ids.size());
         isInstance = true;
         descPtr = &merged;
     }
     const Json& desc = *descPtr;
+    auto fileOf = [&](const std::string& key) -> const std::string& {
+        if (templateFile.empty() ||
+            std::find(instanceKeys.begin(), instanceKeys.end(), key) != instanceKeys.end())
+            return outerFile;
+        return templateFile;
+    };
+    // The value of `key`, with the context set to the file that wrote it; nullptr when absent.
+    auto field = [&](const char* key) -> const Json* {
+        const auto it = desc.find(key);
+        if (it == desc.end()) return nullptr;
+        m_Ctx.SetFile(fileOf(key));
+        return &*it;
+    };
 
-    const std::string name = desc.contains("name") && desc["name"].is_string() ? desc["name"].get<std::string>()
-                                                                               : std::string("GameObject");
-    const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
+    std::string name = "GameObject";
+    const Json* nameValue = field("name");
+    const bool badName = nameValue && !nameValue->is_string();
+    if (nameValue && !badName) name = nameValue->get<std::string>();
+    const std::string path = (parentPath.empty() ? "" : parentPath + "/") + JsonText::Shorten(name);
     m_Ctx.SetObjectPath(path);
+    if (badName) m_Ctx.Error("name", "expected a string, found " + detail::Describe(*nameValue));
 
-    for (const auto& [key, value] : desc.items())
-        if (!IsObjectKey(key)) m_Ctx.Error(key, "unknown object key");
+    for (const auto& [key, value] : desc.items()) {
+        if (IsObjectKey(key)) continue;
+        m_Ctx.SetFile(fileOf(key));
+        m_Ctx.Error(JsonText::Shorten(key), "unknown object key");
+    }
 
     SceneObject& object = m_Engine.CreateObject(name, scene);
     if (parent) object.transform().SetParent(parent, false);
 
     auto registerId = [&](const std::string& ns, const Json& id) {
         if (!id.is_string()) {
-            m_Ctx.Error("id", "expected a string");
+            m_Ctx.Error("id", "expected a string, found " + detail::Describe(id));
             return;
         }
         const std::string key = ns + id.get<std::string>();
         if (object.m_AuthoredId.empty()) object.m_AuthoredId = key;
-        if (!m_Ids.emplace(key, &object).second) m_Ctx.Error("id", "duplicate id \"" + id.get<std::string>() + "\"");
+        if (!m_Ids.emplace(key, &object).second) m_Ctx.Error("id", "duplicate id " + JsonText::Quote(id));
     };
     if (isInstance) {
         m_Ids[outerNamespace + instanceId] = &object;
         object.m_AuthoredId = outerNamespace + instanceId;
         m_Ctx.SetIdNamespace(outerNamespace + instanceId + "/");
-        if (desc.contains("id")) registerId(m_Ctx.idNamespace(), desc["id"]);
-    } else if (desc.contains("id")) {
-        registerId(outerNamespace, desc["id"]);
+        if (const Json* id = field("id")) registerId(m_Ctx.idNamespace(), *id);
+    } else if (const Json* id = field("id")) {
+        registerId(outerNamespace, *id);
     }
 
-    if (desc.contains("tag")) {
+    if (const Json* tagValue = field("tag")) {
         std::string tag;
-        if (FieldTraits<std::string>::Read(desc["tag"], tag, m_Ctx, "tag")) object.SetTag(tag);
+        if (FieldTraits<std::string>::Read(*tagValue, tag, m_Ctx, "tag")) object.SetTag(tag);
     }
-    if (desc.contains("layer")) {
-        const Json& layer = desc["layer"];
+    if (const Json* layerValue = field("layer")) {
+        const Json& layer = *layerValue;
         if (layer.is_string()) {
             const int index = Layers::NameToLayer(layer.get<std::string>());
             if (index < 0)
-                m_Ctx.Error("layer", "unknown layer \"" + layer.get<std::string>() + "\"");
+                m_Ctx.Error("layer", "unknown layer " + JsonText::Quote(layer));
             else
                 object.SetLayer(index);
-        } else if (layer.is_number_integer() && layer.get<int>() >= 0 && layer.get<int>() < 32) {
+        } else if (layer.is_number_integer() && layer.get<long long>() >= 0 && layer.get<long long>() < 32) {
             object.SetLayer(layer.get<int>());
         } else {
             m_Ctx.Error("layer", "expected a layer name or a number 0..31");
@@ -138,38 +189,50 @@ SceneObject* SceneBuilder::BuildObject(const Json& descIn, Transform* parent, Sc
     }
     Vec3 position{0.0f}, scale{1.0f};
     Quat rotation = QuatIdentity();
-    if (desc.contains("position") && FieldTraits<Vec3>::Read(desc["position"], position, m_Ctx, "position"))
+    if (const Json* v = field("position"); v && FieldTraits<Vec3>::Read(*v, position, m_Ctx, "position"))
         object.transform().SetLocalPosition(position);
-    if (desc.contains("rotation") && FieldTraits<Quat>::Read(desc["rotation"], rotation, m_Ctx, "rotation"))
+    if (const Json* v = field("rotation"); v && FieldTraits<Quat>::Read(*v, rotation, m_Ctx, "rotation"))
         object.transform().SetLocalRotation(rotation);
-    if (desc.contains("scale") && FieldTraits<Vec3>::Read(desc["scale"], scale, m_Ctx, "scale"))
+    if (const Json* v = field("scale"); v && FieldTraits<Vec3>::Read(*v, scale, m_Ctx, "scale"))
         object.transform().SetLocalScale(scale);
-    if (desc.contains("active")) {
+    if (const Json* v = field("active")) {
         bool active = true;
-        if (FieldTraits<bool>::Read(desc["active"], active, m_Ctx, "active")) object.m_ActiveSelf = active;
+        if (FieldTraits<bool>::Read(*v, active, m_Ctx, "active")) object.m_ActiveSelf = active;
     }
-    if (desc.contains("components")) {
-        const Json& components = desc["components"];
+    if (const Json* componentsValue = field("components")) {
+        const Json& components = *componentsValue;
         if (!components.is_array()) {
             m_Ctx.Error("components", "expected an array");
         } else {
             for (std::size_t i = 0; i < components.size(); ++i) {
+                const bool fromTemplate = i < templateComponents;
+                m_Ctx.SetFile(fromTemplate ? templateFile : outerFile);
                 m_Ctx.SetObjectPath(path);
-                ReadComponent(object, components[i], "components[" + std::to_string(i) + "]");
+                ReadComponent(
+                    object, components[i],
+                    "components[" + std::to_string(fromTemplate ? i : i - templateComponents) + "]");
             }
         }
     }
-    if (desc.contains("children")) {
-        const Json& children = desc["children"];
+    if (const Json* childrenValue = field("children")) {
+        const Json& children = *childrenValue;
+        m_Ctx.SetObjectPath(path);
         if (!children.is_array()) {
-            m_Ctx.SetObjectPath(path);
             m_Ctx.Error("children", "expected an array");
+        } else if (!children.empty() && depth >= kMaxObjectDepth) {
+            m_Ctx.Error("children",
+                        "objects nest deeper than " + std::to_string(kMaxObjectDepth) + " levels");
         } else {
-            for (const Json& child : children)
-                BuildObject(child, &object.transform(), scene, path, templateDepth + (isInstance ? 1 : 0));
+            for (std::size_t i = 0; i < children.size(); ++i) {
+                m_Ctx.SetFile(i < templateChildren ? templateFile : outerFile);
+                BuildObject(children[i], &object.transform(), scene, path,
+                            templateDepth + (isInstance ? 1 : 0), depth + 1);
+            }
         }
     }
+    m_Ctx.SetFile(outerFile);
     m_Ctx.SetIdNamespace(outerNamespace);
+    m_Overridden.resize(overriddenBefore);
     return &object;
 }
 
@@ -181,12 +244,16 @@ void SceneBuilder::ReadComponent(SceneObject& object, const Json& desc, const st
     const std::string typeName = desc["type"].get<std::string>();
     const TypeInfo* type = TypeRegistry::Global().Find(typeName);
     if (!type || !type->create) {
-        m_Ctx.Error(at, "unknown component type \"" + typeName + "\"");
+        m_Ctx.Error(at, "unknown component type " + JsonText::Quote(desc["type"]));
         return;
     }
     Component& c = m_Engine.AddComponent(object, *type);
+    const std::string componentFile = m_Ctx.file();
     for (const auto& [key, value] : desc.items()) {
         if (key == "type") continue;
+        m_Ctx.SetFile(componentFile);
+        for (const Overridden& o : m_Overridden)
+            if (o.component == &desc && o.field == key) m_Ctx.SetFile(o.file);
         if (key == "enabled") {
             bool enabled = true;
             if (FieldTraits<bool>::Read(value, enabled, m_Ctx, typeName + ".enabled")) c.SetEnabled(enabled);
@@ -195,11 +262,12 @@ void SceneBuilder::ReadComponent(SceneObject& object, const Json& desc, const st
         const TypeInfo* owner = nullptr;
         const FieldDesc* field = type->FindField(key, &owner);
         if (!field || !field->authored) {
-            m_Ctx.Error(typeName + "." + key, "unknown field");
+            m_Ctx.Error(typeName + "." + JsonText::Shorten(key), "unknown field");
             continue;
         }
         field->read(field->member.data(), owner->toSelf(&c), value, m_Ctx, typeName + "." + key);
     }
+    m_Ctx.SetFile(componentFile);
 }
 
 bool SceneBuilder::ApplyOverrides(Json& root, const Json& overrides) {
@@ -212,7 +280,7 @@ bool SceneBuilder::ApplyOverrides(Json& root, const Json& overrides) {
         const std::size_t dot = key.rfind('.');
         const std::size_t slash = key.rfind('/', dot);
         if (dot == std::string::npos || (slash != std::string::npos && slash > dot)) {
-            m_Ctx.Error("overrides." + key, "expected \"[child/path/]Type.field\"");
+            m_Ctx.Error("overrides." + JsonText::Shorten(key), "expected \"[child/path/]Type.field\"");
             ok = false;
             continue;
         }
@@ -227,23 +295,26 @@ bool SceneBuilder::ApplyOverrides(Json& root, const Json& overrides) {
             Json* found = nullptr;
             if (target->contains("children"))
                 for (Json& child : (*target)["children"])
-                    if (child.is_object() && child.value("name", "") == part) found = &child;
+                    if (child.is_object() && StringOr(child, "name", "") == part) found = &child;
             target = found;
             start = next == std::string::npos ? childPath.size() : next + 1;
         }
         Json* component = nullptr;
         if (target && target->contains("components"))
             for (Json& c : (*target)["components"])
-                if (c.is_object() && c.value("type", "") == type) {
+                if (c.is_object() && StringOr(c, "type", "") == type) {
                     component = &c;
                     break;
                 }
         if (!component) {
-            m_Ctx.Error("overrides." + key, "the template has no " + type + (childPath.empty() ? "" : " at " + childPath));
+            m_Ctx.Error("overrides." + JsonText::Shorten(key),
+                        "the template has no " + JsonText::Shorten(type) +
+                            (childPath.empty() ? "" : " at " + JsonText::Shorten(childPath)));
             ok = false;
             continue;
         }
         (*component)[field] = value;
+        m_Overridden.push_back({component, field, m_Ctx.file()});
     }
     return ok;
 }
@@ -270,13 +341,16 @@ void SceneBuilder::Finish() {
                 const std::size_t slash = scope.rfind('/');
                 scope = slash == std::string::npos ? std::string() : scope.substr(0, slash + 1);
             }
-            if (!target) problem = "reference to \"" + spec.object + "\" does not resolve (no object has that id)";
+            if (!target)
+                problem = "reference to " + JsonText::Quote(spec.object) +
+                          " does not resolve (no object has that id)";
         }
         if (target && !spec.path.empty()) {
             auto* o = dynamic_cast<SceneObject*>(target);
             Transform* child = o ? o->transform().Find(spec.path) : nullptr;
             target = child ? &child->sceneObject() : nullptr;
-            if (!target) problem = "\"" + spec.object + "\" has no child \"" + spec.path + "\"";
+            if (!target)
+                problem = JsonText::Quote(spec.object) + " has no child " + JsonText::Quote(spec.path);
         }
         if (target && !spec.component.empty()) {
             const TypeInfo* type = TypeRegistry::Global().Find(spec.component);
@@ -289,7 +363,7 @@ void SceneBuilder::Finish() {
                         target = c;
                         break;
                     }
-            if (!target) problem = "\"" + spec.object + "\" has no " + spec.component;
+            if (!target) problem = JsonText::Quote(spec.object) + " has no " + spec.component;
         }
         return target;
     });

@@ -18,6 +18,10 @@ class Transform;
 /// references (`Finish`) and then lets them go live.
 class SceneBuilder {
 public:
+    /// Objects below objects, counting a root as 1, through templates too. Deeper content is refused:
+    /// building, activating and writing out a hierarchy recurse once per level.
+    static constexpr int kMaxObjectDepth = 100;
+
     SceneBuilder(Engine& engine, LoadContext& ctx) : m_Engine(engine), m_Ctx(ctx) {}
 
     /// Builds one object description (and its children) under `parent`, or as a root of `scene`.
@@ -32,14 +36,24 @@ public:
 
 private:
     SceneObject* BuildObject(const Json& desc, Transform* parent, Scene* scene, const std::string& parentPath,
-                             int templateDepth);
+                             int templateDepth, int depth);
     bool ApplyOverrides(Json& root, const Json& overrides);
     void ReadComponent(SceneObject& object, const Json& desc, const std::string& at);
+
+    /// A component field that an instance's "overrides" set: it is reported against the file that
+    /// wrote the override, not the template's. `component` points into the instance's merged
+    /// description, which outlives the entry.
+    struct Overridden {
+        const Json* component;
+        std::string field;
+        std::string file;
+    };
 
     Engine& m_Engine;
     LoadContext& m_Ctx;
     std::unordered_map<std::string, SceneObject*> m_Ids;
     std::vector<SceneObject*> m_Roots;
+    std::vector<Overridden> m_Overridden;
 };
 
 }  // namespace hw

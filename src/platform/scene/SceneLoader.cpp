@@ -1,10 +1,9 @@
 #include "platform/scene/SceneLoader.h"
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/FieldTraits.h"
 #include "platform/engine/Log.h"
 #include "platform/scene/ProjectSettings.h"
 #include "platform/scene/SceneBuilder.h"
@@ -13,20 +12,8 @@ namespace hw {
 namespace {
 
 bool ReadDocument(const std::string& path, Json& out, std::string& problem, std::atomic<float>* progress) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        problem = path + ": cannot open the scene file";
-        return false;
-    }
-    std::stringstream buffer;
-    buffer << in.rdbuf();
     if (progress) progress->store(0.45f);
-    try {
-        out = Json::parse(buffer.str());
-    } catch (const Json::parse_error& e) {
-        problem = path + ": bad JSON: " + e.what();
-        return false;
-    }
+    if (!JsonText::ReadFile(path, out, problem)) return false;
     if (!out.is_object() || !out.contains("objects") || !out["objects"].is_array()) {
         problem = path + ": a scene file needs {\"format\": 1, \"objects\": [...]}";
         return false;
@@ -191,13 +178,19 @@ bool SceneLoader::LoadDocumentNow(const Json& document, const std::string& file,
     return Replace(document, file, std::move(name), buildIndex);
 }
 
-bool SceneLoader::Replace(const Json& document, const std::string& file, const std::string& nameIn, int buildIndex) {
-    std::string name = nameIn;
-    if (name.empty()) name = document.value("name", std::filesystem::path(file).stem().string());
+bool SceneLoader::Replace(const Json& document, const std::string& file, const std::string& nameIn,
+                          int buildIndex) {
     m_LastErrors.clear();
     LoadContext ctx(file, m_Engine.options().contentRoot);
+    std::string name = nameIn;
+    if (const auto authored = document.find("name"); authored != document.end() && !authored->is_string())
+        ctx.Error("name", "expected a string, found " + detail::Describe(*authored));
+    else if (name.empty())
+        name = authored != document.end() ? authored->get<std::string>()
+                                          : std::filesystem::path(file).stem().string();
     for (const auto& [key, value] : document.items())
-        if (key != "format" && key != "name" && key != "objects") ctx.Error(key, "unknown scene key");
+        if (key != "format" && key != "name" && key != "objects")
+            ctx.Error(JsonText::Shorten(key), "unknown scene key");
     if (document.contains("format") && document["format"] != 1) ctx.Error("format", "unsupported format (expected 1)");
 
     // The new scene is built unborn beside the old one, so a broken file leaves the game as it was.

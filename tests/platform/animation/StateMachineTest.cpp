@@ -255,8 +255,8 @@ TEST(StateMachineContent, ABrokenControllerFailsTheSceneWithItsProblem) {
         const char* fragment;
     };
     const Case cases[] = {
-        {"broken.json", "broken.json: not valid JSON"},
-        {"missing.json", "missing.json: cannot open the controller file"},
+        {"broken.json", "broken.json: line 2, column 1: syntax error"},
+        {"missing.json", "missing.json: cannot open the file"},
     };
     for (const Case& c : cases) {
         TestWorld world(HeroScene(c.file));

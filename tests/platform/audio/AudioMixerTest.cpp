@@ -195,8 +195,8 @@ TEST(AudioMixer, BadReferencesInContentAreReported) {
     const Case cases[] = {
         {dir.Join("main.json"), "names no mixer group (expected MIXER.json#NAME)"},
         {dir.Join("main.json#Drums"), "has no group \"Drums\""},
-        {dir.Join("broken.json#Music"), "broken.json\": not valid JSON"},
-        {dir.Join("missing.json#Music"), "cannot open audio mixer"},
+        {dir.Join("broken.json#Music"), "broken.json: line 1, column 13: syntax error"},
+        {dir.Join("missing.json#Music"), "missing.json: cannot open the file"},
     };
     for (const Case& c : cases) {
         TestWorld world(R"({"format": 1, "objects": [

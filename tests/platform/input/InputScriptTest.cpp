@@ -44,7 +44,7 @@ TEST(InputScriptParse, ReportsEachProblemWithItsLine) {
         {"a field given twice inside mouse", R"({"frame": 1, "mouse": {"x": 1, "y": 2, "x": 3}})",
          "run.jsonl:1: field \"x\" given twice"},
         {"a number too large", R"({"frame": 1, "scroll": 1e999})",
-         "run.jsonl:1: invalid JSON: number overflow parsing '1e999'"},
+         "run.jsonl:1: invalid JSON at column 24: number overflow parsing '1e999'"},
         {"missing frame", R"({"axis": "Horizontal", "value": 1})", "run.jsonl:1: missing \"frame\""},
         {"frame 0", R"({"frame": 0, "scroll": 1})",
          "run.jsonl:1: \"frame\" must be a whole number of at least 1"},

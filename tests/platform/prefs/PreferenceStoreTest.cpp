@@ -175,19 +175,20 @@ TEST(PreferenceStore, DamagedFileIsLoggedMovedAsideAndTheStoreStartsEmpty) {
         R"({"format": 1, "values": {"coins": {"int": 500}, "name": {"string": "Hollowick"}}})";
     std::string hugeList = "0";
     for (int i = 0; i < 20000; ++i) hugeList += ",0";
+    const std::string deepList = std::string(100000, '[') + std::string(100000, ']');
     struct Case {
         const char* name;
         std::string bytes;
-        const char* problem;  // how the error line describes it
+        std::string problem;  // how the error line describes it
     };
     const Case cases[] = {
         {"bad JSON", R"({"format": 1, "values": {"coins": {"int" 500}}})",
-         "not valid JSON: parse error at line 1"},
-        {"truncated file", valid.substr(0, 40), "not valid JSON: parse error at line 1, column 41"},
-        {"empty file", "", "not valid JSON: parse error at line 1, column 1"},
+         "line 1, column 44: syntax error while parsing object separator"},
+        {"truncated file", valid.substr(0, 40), "line 1, column 41: syntax error"},
+        {"empty file", "", "line 1, column 1: syntax error"},
         {"cut inside a long text",
          R"({"format": 1, "values": {"name": {"string": ")" + std::string(100000, 'a'),
-         "not valid JSON: parse error at line 1, column 100046"},
+         "line 1, column 100046: syntax error"},
         {"wrong top-level type", R"([{"format": 1, "values": {}}])", "the top level is not an object"},
         {"no format", R"({"coins": 500})", "\"format\" is missing or not an integer"},
         {"newer format", R"({"format": 2, "values": {}})", "unsupported format 2"},
@@ -211,6 +212,15 @@ TEST(PreferenceStore, DamagedFileIsLoggedMovedAsideAndTheStoreStartsEmpty) {
          R"(value "coins" is not {"int": integer}, {"float": number} or {"string": text}, found 500)"},
         {"two types at once", R"({"format": 1, "values": {"coins": {"int": 5, "float": 5.0}}})",
          R"(value "coins" is not {"int": integer}, {"float": number} or {"string": text})"},
+        // Each of these made every later start fail until the file was deleted by hand.
+        {"number beyond the double range", R"({"format": 1, "values": {"Sound": {"float": 1e400}}})",
+         "line 1, column 45: number overflow parsing '1e400'"},
+        {"nested 100,000 deep", R"({"format": 1, "values": {"coins": )" + deepList + "}}",
+         "line 1, column 289: nesting deeper than 256 levels"},
+        {"a 20 KB text quoted",
+         R"({"format": 1, "values": {"coins": {"int": ")" + std::string(20000, 'a') + "\"}}}",
+         "value \"coins\" is not an integer within the int range, found {\"int\":\"" + std::string(72, 'a') +
+             "…"},
         {"unknown type", R"({"format": 1, "values": {"coins": {"bool": true}}})",
          R"(value "coins" has an unknown type (expected "int", "float" or "string"), found {"bool":true})"},
     };

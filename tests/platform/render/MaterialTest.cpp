@@ -108,7 +108,7 @@ TEST(MaterialAssets, BrokenFilesAreReportedAndTheSceneDoesNotLoad) {
         const char* message;
     };
     const Case cases[] = {
-        {"{ not json", "m.json: the file is not valid JSON"},
+        {"{ not json", "m.json: line 1, column 4: syntax error"},
         {R"({"format": 2})", "m.json: \"format\" must be 1"},
         {R"({"format": 1, "colour": [1, 0, 0]})", "m.json: material: colour: unknown key"},
         {R"({"format": 1, "floats": {"_BurnLevel": "hot"}})",
