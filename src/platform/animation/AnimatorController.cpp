@@ -443,7 +443,7 @@ std::vector<int> ControllerReader::ReadBehaviours(const Json& owner, const std::
         // Built once here so the fields are checked when the controller loads; the state machines
         // build their own instances from the same description.
         StateBehaviourRegistry::Create(*type, bj, m_Ctx);
-        m_Ctx.ResolveReferences([](const ReferenceSpec&, std::string& problem) -> Object* {
+        m_Ctx.ResolveReferences([](const ReferenceDescription&, std::string& problem) -> Object* {
             problem = "a controller cannot refer to scene objects";
             return nullptr;
         });

@@ -191,7 +191,7 @@ void StateMachine::BindEvents() {
                     LoadContext ctx(m_Built->file(), "");
                     ctx.SetObjectPath(c->type().name);
                     r.call = op->bind(event.args, ctx, where);
-                    ctx.ResolveReferences([](const ReferenceSpec&, std::string& problem) -> Object* {
+                    ctx.ResolveReferences([](const ReferenceDescription&, std::string& problem) -> Object* {
                         problem = "an event argument cannot refer to scene objects";
                         return nullptr;
                     });

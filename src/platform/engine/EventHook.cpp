@@ -159,14 +159,14 @@ bool FieldTraits<EventHook>::Read(const Json& j, EventHook& out, LoadContext& ct
         EventHook::PersistentCall& call = out.m_Calls[i];
         call.operation = c["operation"].get<std::string>();
         call.args = c.value("args", Json::array());
-        ReferenceSpec spec;
-        if (!detail::ReadReferenceSpec(c["target"], spec, ctx, callPath + ".target")) {
+        ReferenceDescription reference;
+        if (!detail::ReadReferenceDescription(c["target"], reference, ctx, callPath + ".target")) {
             ok = false;
             continue;
         }
         // The arguments are bound once the target exists; references among them are scoped like the
         // target, by the template instance the call was written in.
-        ctx.DeferReference(std::move(spec), callPath + ".target",
+        ctx.DeferReference(std::move(reference), callPath + ".target",
                            [&call, &ctx, callPath, scope = ctx.idNamespace()](Object* target) {
                                const std::string outer = ctx.idNamespace();
                                ctx.SetIdNamespace(scope);

@@ -73,7 +73,7 @@ Json WriteFloat(float v) {
     return std::strtod(buffer, nullptr);  // the shortest text that reads back as the same float
 }
 
-bool ReadReferenceSpec(const Json& j, ReferenceSpec& spec, LoadContext& ctx, const std::string& path) {
+bool ReadReferenceDescription(const Json& j, ReferenceDescription& reference, LoadContext& ctx, const std::string& path) {
     if (!j.is_object()) {
         ctx.Error(path, "expected a reference {\"object\": \"id\"}, found " + Describe(j));
         return false;
@@ -92,10 +92,10 @@ bool ReadReferenceSpec(const Json& j, ReferenceSpec& spec, LoadContext& ctx, con
         ctx.Error(path, "a reference needs \"object\"");
         return false;
     }
-    spec.scope = ctx.idNamespace();
-    spec.object = j["object"].get<std::string>();
-    spec.path = j.value("path", "");
-    spec.component = j.value("component", "");
+    reference.scope = ctx.idNamespace();
+    reference.object = j["object"].get<std::string>();
+    reference.path = j.value("path", "");
+    reference.component = j.value("component", "");
     return true;
 }
 

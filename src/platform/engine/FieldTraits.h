@@ -220,7 +220,7 @@ struct FieldTraits<std::vector<T>> {
 };
 
 namespace detail {
-bool ReadReferenceSpec(const Json& j, ReferenceSpec& spec, LoadContext& ctx, const std::string& path);
+bool ReadReferenceDescription(const Json& j, ReferenceDescription& reference, LoadContext& ctx, const std::string& path);
 /// `target` itself when `accept` takes it, else the first component of `target` (a scene object)
 /// that `accept` takes; nullptr when none does.
 Object* AcceptTarget(Object* target, bool (*accept)(Object*));
@@ -233,9 +233,9 @@ struct FieldTraits<Ref<T>> {
     static bool Read(const Json& j, Ref<T>& out, LoadContext& ctx, const std::string& path) {
         out = Ref<T>();
         if (j.is_null()) return true;
-        ReferenceSpec spec;
-        if (!detail::ReadReferenceSpec(j, spec, ctx, path)) return false;
-        ctx.DeferReference(std::move(spec), path, [&out, &ctx, path](Object* target) {
+        ReferenceDescription reference;
+        if (!detail::ReadReferenceDescription(j, reference, ctx, path)) return false;
+        ctx.DeferReference(std::move(reference), path, [&out, &ctx, path](Object* target) {
             if (!target) return;
             Object* accepted = detail::AcceptTarget(target, [](Object* o) { return dynamic_cast<T*>(o) != nullptr; });
             if (accepted)

@@ -34,12 +34,12 @@ void LoadContext::Warning(const std::string& field, const std::string& problem) 
     Log::Error(line + problem);
 }
 
-void LoadContext::DeferReference(ReferenceSpec spec, std::string field, std::function<void(Object*)> assign) {
-    m_Deferred.push_back({std::move(spec), m_File, m_ObjectPath, std::move(field), std::move(assign)});
+void LoadContext::DeferReference(ReferenceDescription reference, std::string field, std::function<void(Object*)> assign) {
+    m_Deferred.push_back({std::move(reference), m_File, m_ObjectPath, std::move(field), std::move(assign)});
 }
 
 void LoadContext::ResolveReferences(
-    const std::function<Object*(const ReferenceSpec&, std::string& problem)>& resolve) {
+    const std::function<Object*(const ReferenceDescription&, std::string& problem)>& resolve) {
     const std::string savedFile = m_File;
     const std::string savedPath = m_ObjectPath;
     // Assigning a reference can defer more (the arguments of an event hook's call are bound once
@@ -49,12 +49,12 @@ void LoadContext::ResolveReferences(
         m_Deferred.clear();
         for (Deferred& d : deferred) {
             std::string problem;
-            Object* target = resolve(d.spec, problem);
+            Object* target = resolve(d.reference, problem);
             m_File = d.file;
             m_ObjectPath = d.objectPath;
             if (!target)
                 Warning(d.field, problem.empty()
-                                     ? "reference to " + JsonText::Quote(d.spec.object) + " does not resolve"
+                                     ? "reference to " + JsonText::Quote(d.reference.object) + " does not resolve"
                                      : problem);
             d.assign(target);
         }

@@ -11,7 +11,7 @@ class Object;
 
 /// What a reference field names in a content file: an object by id (scene-local), optionally a child
 /// path below it and a component type on the result. Clones also use "@slot.generation" handles.
-struct ReferenceSpec {
+struct ReferenceDescription {
     std::string scope;  // the id namespace where the reference was written ("" or "c1/")
     std::string object;
     std::string path;
@@ -49,13 +49,13 @@ public:
 
     /// Reference fields are filled after all objects exist. `assign` receives the target, or
     /// nullptr when the reference does not resolve (already reported).
-    void DeferReference(ReferenceSpec spec, std::string field, std::function<void(Object*)> assign);
+    void DeferReference(ReferenceDescription reference, std::string field, std::function<void(Object*)> assign);
     /// Resolves every deferred reference with `resolve`, which returns nullptr for unknown ids.
-    void ResolveReferences(const std::function<Object*(const ReferenceSpec&, std::string& problem)>& resolve);
+    void ResolveReferences(const std::function<Object*(const ReferenceDescription&, std::string& problem)>& resolve);
 
 private:
     struct Deferred {
-        ReferenceSpec spec;
+        ReferenceDescription reference;
         std::string file;
         std::string objectPath;
         std::string field;

@@ -320,19 +320,19 @@ bool SceneBuilder::ApplyOverrides(Json& root, const Json& overrides) {
 }
 
 void SceneBuilder::Finish() {
-    m_Ctx.ResolveReferences([this](const ReferenceSpec& spec, std::string& problem) -> Object* {
+    m_Ctx.ResolveReferences([this](const ReferenceDescription& reference, std::string& problem) -> Object* {
         Object* target = nullptr;
-        if (!spec.object.empty() && spec.object[0] == '@') {
+        if (!reference.object.empty() && reference.object[0] == '@') {
             char* end = nullptr;
-            const unsigned long slot = std::strtoul(spec.object.c_str() + 1, &end, 10);
+            const unsigned long slot = std::strtoul(reference.object.c_str() + 1, &end, 10);
             const unsigned long gen = *end == '.' ? std::strtoul(end + 1, nullptr, 10) : 0;
             target = ObjectTable::Lookup(static_cast<std::uint32_t>(slot), static_cast<std::uint32_t>(gen));
             if (!target) problem = "the referenced object no longer exists";
         } else {
             // Ids are scoped by template instance: look in the innermost scope first, then outwards.
-            std::string scope = spec.scope;
+            std::string scope = reference.scope;
             while (true) {
-                if (auto it = m_Ids.find(scope + spec.object); it != m_Ids.end()) {
+                if (auto it = m_Ids.find(scope + reference.object); it != m_Ids.end()) {
                     target = it->second;
                     break;
                 }
@@ -342,18 +342,18 @@ void SceneBuilder::Finish() {
                 scope = slash == std::string::npos ? std::string() : scope.substr(0, slash + 1);
             }
             if (!target)
-                problem = "reference to " + JsonText::Quote(spec.object) +
+                problem = "reference to " + JsonText::Quote(reference.object) +
                           " does not resolve (no object has that id)";
         }
-        if (target && !spec.path.empty()) {
+        if (target && !reference.path.empty()) {
             auto* o = dynamic_cast<SceneObject*>(target);
-            Transform* child = o ? o->transform().Find(spec.path) : nullptr;
+            Transform* child = o ? o->transform().Find(reference.path) : nullptr;
             target = child ? &child->sceneObject() : nullptr;
             if (!target)
-                problem = JsonText::Quote(spec.object) + " has no child " + JsonText::Quote(spec.path);
+                problem = JsonText::Quote(reference.object) + " has no child " + JsonText::Quote(reference.path);
         }
-        if (target && !spec.component.empty()) {
-            const TypeInfo* type = TypeRegistry::Global().Find(spec.component);
+        if (target && !reference.component.empty()) {
+            const TypeInfo* type = TypeRegistry::Global().Find(reference.component);
             auto* o = dynamic_cast<SceneObject*>(target);
             if (auto* c = dynamic_cast<Component*>(target)) o = &c->sceneObject();
             target = nullptr;
@@ -363,7 +363,7 @@ void SceneBuilder::Finish() {
                         target = c;
                         break;
                     }
-            if (!target) problem = JsonText::Quote(spec.object) + " has no " + spec.component;
+            if (!target) problem = JsonText::Quote(reference.object) + " has no " + reference.component;
         }
         return target;
     });
