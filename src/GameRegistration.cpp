@@ -6,6 +6,7 @@
 #include "platform/engine/TypeRegistry.h"
 #include "player/PlayerTypes.h"
 #include "sfx/SfxTypes.h"
+#include "worldbuilding/WorldbuildingTypes.h"
 
 namespace hw {
 
@@ -16,6 +17,7 @@ void RegisterAllTypes() {
     RegisterPlayerTypes(registry);
     RegisterCameraTypes(registry);
     RegisterSfxTypes(registry);
+    RegisterWorldbuildingTypes(registry);
 }
 
 }  // namespace hw
