@@ -2,6 +2,7 @@
 
 #include "camera/CameraTypes.h"
 #include "core/CoreTypes.h"
+#include "misc/MiscTypes.h"
 #include "platform/RegisterPlatform.h"
 #include "platform/engine/TypeRegistry.h"
 #include "player/PlayerTypes.h"
@@ -18,6 +19,7 @@ void RegisterAllTypes() {
     RegisterCameraTypes(registry);
     RegisterSfxTypes(registry);
     RegisterWorldbuildingTypes(registry);
+    RegisterMiscTypes(registry);
 }
 
 }  // namespace hw
