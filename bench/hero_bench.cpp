@@ -21,8 +21,8 @@ void BM_HeroFrame(benchmark::State& state) {
     EngineOptions options;
     options.contentRoot = HW_SOURCE_DIR "/content";
     Engine engine(options);
-    engine.prefs().SetInt("Jump_Tutorial", 1);
-    if (!engine.scenes().LoadFileNow(HW_SOURCE_DIR "/tests/fixtures/hero/playground.json")) {
+    engine.GetSystem<PreferenceStore>().SetInt("Jump_Tutorial", 1);
+    if (!engine.GetSystem<SceneLoader>().LoadFileNow(HW_SOURCE_DIR "/tests/fixtures/hero/playground.json")) {
         state.SkipWithError("the playground does not load");
         return;
     }
@@ -34,7 +34,7 @@ void BM_HeroFrame(benchmark::State& state) {
     }
     footsteps->GetComponent<RandomAudioPlayer>()->defaultBank.clips = {
         AudioClip::Create("step", 441, 1, 44100)};
-    VirtualControls& controls = engine.input().virtualControls();
+    VirtualControls& controls = engine.GetSystem<InputSystem>().virtualControls();
     std::int64_t frames = 0;
     // Circles near the spawn: the stick turns a full circle every two seconds, with a jump each second.
     auto frame = [&] {

@@ -70,9 +70,9 @@ BENCHMARK(BM_FrameWithFrameHooks)->Arg(1000)->Iterations(2000)->Unit(benchmark::
 void BM_HeroInputFrame(benchmark::State& state) {
     RegisterAllTypes();
     Engine engine;
-    engine.prefs().SetInt("Jump_Tutorial", 1);
+    engine.GetSystem<PreferenceStore>().SetInt("Jump_Tutorial", 1);
     engine.CreateObject("Main_Player").AddComponent<PlayerInput>();
-    VirtualControls& controls = engine.input().virtualControls();
+    VirtualControls& controls = engine.GetSystem<InputSystem>().virtualControls();
     controls.SetAxis("Horizontal", 0.7f);
     std::int64_t frames = 0;
     auto frame = [&] {

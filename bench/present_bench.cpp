@@ -89,11 +89,11 @@ void BM_PresentFrame(benchmark::State& state) {
     EngineOptions options;
     options.contentRoot = HW_SOURCE_DIR "/content";
     Engine engine(options);
-    if (!engine.scenes().LoadDocumentNow(Scene(static_cast<int>(state.range(0))), "bench")) {
+    if (!engine.GetSystem<SceneLoader>().LoadDocumentNow(Scene(static_cast<int>(state.range(0))), "bench")) {
         state.SkipWithError("the scene did not load");
         return;
     }
-    InputSystem& input = engine.input();
+    InputSystem& input = engine.GetSystem<InputSystem>();
     UiSystem& ui = engine.GetSystem<UiSystem>();
     std::int64_t frames = 0;
     auto frame = [&] {

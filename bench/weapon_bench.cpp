@@ -23,7 +23,7 @@ void BM_SandboxFrameSwingingAndSwiping(benchmark::State& state) {
     EngineOptions options;
     options.contentRoot = HW_SOURCE_DIR "/content";
     Engine engine(options);
-    if (!engine.scenes().LoadFileNow(HW_SOURCE_DIR "/content/scenes/Sandbox.json")) {
+    if (!engine.GetSystem<SceneLoader>().LoadFileNow(HW_SOURCE_DIR "/content/scenes/Sandbox.json")) {
         state.SkipWithError("the Sandbox does not load");
         return;
     }
@@ -32,8 +32,8 @@ void BM_SandboxFrameSwingingAndSwiping(benchmark::State& state) {
     // Face the training target at (4, 0, 0) from arm's length; attack taps keep the combo going.
     SceneObject* hero = engine.FindObjectByName("Main_Player");
     hero->transform().SetPositionAndRotation({3.25f, 0.0f, 0.0f}, Euler({0.0f, 90.0f, 0.0f}));
-    VirtualControls& controls = engine.input().virtualControls();
-    engine.input().TouchEvent(0, TouchPhase::Began, {900.0f, 300.0f});
+    VirtualControls& controls = engine.GetSystem<InputSystem>().virtualControls();
+    engine.GetSystem<InputSystem>().TouchEvent(0, TouchPhase::Began, {900.0f, 300.0f});
     for (int i = 0; i < 120; ++i) engine.Frame(1.0f / 60.0f);
 
     std::int64_t frames = 0;
@@ -41,7 +41,7 @@ void BM_SandboxFrameSwingingAndSwiping(benchmark::State& state) {
         const float swing = std::sin(static_cast<float>(frames) * 0.3f);
         if (frames % 15 == 0) controls.Press("Fire1");
         if (frames % 15 == 1) controls.Release("Fire1");
-        engine.input().TouchEvent(0, TouchPhase::Moved, {900.0f + 40.0f * swing, 300.0f});
+        engine.GetSystem<InputSystem>().TouchEvent(0, TouchPhase::Moved, {900.0f + 40.0f * swing, 300.0f});
         if (frames % 30 == 0)
             CameraShake::Shake(CameraShake::k_PlayerHitShakeAmount, CameraShake::k_PlayerHitShakeTime);
         engine.Frame(1.0f / 60.0f);

@@ -40,11 +40,11 @@ bool TestWorld::Load(const std::string& scene) {
             Log::Error("test scene: bad JSON");
             return false;
         }
-        return m_Engine->scenes().LoadDocumentNow(document, "test scene", "Test");
+        return m_Engine->GetSystem<SceneLoader>().LoadDocumentNow(document, "test scene", "Test");
     }
     std::string path = scene;
     if (!std::filesystem::path(path).is_absolute()) path = std::string(HW_SOURCE_DIR "/tests/") + scene;
-    return m_Engine->scenes().LoadFileNow(path);
+    return m_Engine->GetSystem<SceneLoader>().LoadFileNow(path);
 }
 
 void TestWorld::Step(int frames, float frameTime) {

@@ -32,8 +32,8 @@ public:
     TestWorld& operator=(const TestWorld&) = delete;
 
     Engine& engine() { return *m_Engine; }
-    InputSystem& input() { return m_Engine->input(); }
-    PreferenceStore& prefs() { return m_Engine->prefs(); }
+    InputSystem& input() { return m_Engine->GetSystem<InputSystem>(); }
+    PreferenceStore& prefs() { return m_Engine->GetSystem<PreferenceStore>(); }
     LogCapture& log() { return m_Log; }
     const std::string& dataDir() const { return m_DataDir; }
     bool loaded() const { return m_Loaded; }

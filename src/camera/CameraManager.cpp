@@ -4,6 +4,7 @@
 #include <array>
 
 #include "core/GameManager.h"
+#include "core/SceneManagers.h"
 #include "platform/animation/StateMachine.h"
 #include "platform/camerarig/CameraBrain.h"
 #include "platform/camerarig/FreeLookCamera.h"
@@ -18,10 +19,7 @@ namespace hw {
 
 Ref<CameraManager> CameraManager::s_Instance;
 
-Ref<CameraManager> CameraManager::Instance() {
-    if (!s_Instance && Engine::HasCurrent()) s_Instance = FindObjectOfType<CameraManager>();
-    return s_Instance;
-}
+Ref<CameraManager> CameraManager::Instance() { return FindSceneManager(s_Instance); }
 
 void CameraManager::Describe(TypeBuilder<CameraManager>& type) {
     type.Field("InitFromGameManager", &CameraManager::InitFromGameManager)
@@ -42,15 +40,7 @@ void CameraManager::Describe(TypeBuilder<CameraManager>& type) {
     type.State("hasController", [](const CameraManager& m) { return static_cast<bool>(m.Controller); });
 }
 
-void CameraManager::OnCreate() {
-    if (!s_Instance) s_Instance = this;
-    if (!InitFromGameManager) return;
-    if (const Ref<GameManager> hub = GameManager::Instance())
-        hub->m_InitAllBehavior.Add<&CameraManager::Init>(*this);
-    else
-        Log::Warning("CameraManager on " + sceneObject().path() +
-                     ": the scene has no GameManager, so Init never runs");
-}
+void CameraManager::OnCreate() { ClaimSceneManager<&CameraManager::Init>(*this, s_Instance, InitFromGameManager); }
 
 void CameraManager::OnStart() {
     if (!InitFromGameManager) Init();

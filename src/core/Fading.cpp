@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/GameManager.h"
+#include "core/SceneManagers.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
@@ -13,10 +14,7 @@ namespace hw {
 
 Ref<Fading> Fading::s_Instance;
 
-Ref<Fading> Fading::Instance() {
-    if (!s_Instance && Engine::HasCurrent()) s_Instance = FindObjectOfType<Fading>();
-    return s_Instance;
-}
+Ref<Fading> Fading::Instance() { return FindSceneManager(s_Instance); }
 
 void Fading::Describe(TypeBuilder<Fading>& type) {
     type.Field("InitFromGameManager", &Fading::InitFromGameManager)
@@ -26,15 +24,7 @@ void Fading::Describe(TypeBuilder<Fading>& type) {
     type.Op("Init", &Fading::Init).Op("DoFading", &Fading::DoFading).Op("DoFadingDo", &Fading::DoFadingDo);
 }
 
-void Fading::OnCreate() {
-    if (!s_Instance) s_Instance = this;
-    if (!InitFromGameManager) return;
-    if (const Ref<GameManager> hub = GameManager::Instance())
-        hub->m_InitAllBehavior.Add<&Fading::Init>(*this);
-    else
-        Log::Warning("Fading on " + sceneObject().path() +
-                     ": the scene has no GameManager, so Init never runs");
-}
+void Fading::OnCreate() { ClaimSceneManager<&Fading::Init>(*this, s_Instance, InitFromGameManager); }
 
 void Fading::OnStart() {
     if (!InitFromGameManager) Init();

@@ -114,7 +114,7 @@ bool MeleeWeapon::CheckDamage(Collider* other, const AttackPoint& pts) {
 }
 
 void MeleeWeapon::CounterAttack(SceneObject& blob) {
-    PreferenceStore& prefs = Engine::Current().prefs();
+    PreferenceStore& prefs = PreferenceStore::Current();
     if (prefs.GetInt(PreferenceKeys::Attacked) != 0) return;
     for (Component* c : blob.components()) {
         const TypeInfo* owner = nullptr;

@@ -17,7 +17,7 @@
 namespace hw {
 namespace {
 PreferenceStore& Prefs() {
-    return Engine::Current().prefs();
+    return PreferenceStore::Current();
 }
 
 Json Vec2Json(Vec2 v) {

@@ -75,13 +75,13 @@ Vec2 Autoplay::StickFor(Vec3 direction) const {
 }
 
 void Autoplay::SetStick(Vec2 stick) {
-    VirtualControls& v = m_Engine.input().virtualControls();
+    VirtualControls& v = m_Engine.GetSystem<InputSystem>().virtualControls();
     v.SetAxis("Horizontal", stick.x);
     v.SetAxis("Vertical", stick.y);
 }
 
 void Autoplay::Advance() {
-    VirtualControls& v = m_Engine.input().virtualControls();
+    VirtualControls& v = m_Engine.GetSystem<InputSystem>().virtualControls();
     if (m_FireHeld) v.Release("Fire1");
     v.Release("Jump");
     m_FireHeld = false;
@@ -95,7 +95,7 @@ void Autoplay::Advance() {
 
 void Autoplay::Update(float deltaTime) {
     const Step& step = m_Steps[m_Index];
-    VirtualControls& v = m_Engine.input().virtualControls();
+    VirtualControls& v = m_Engine.GetSystem<InputSystem>().virtualControls();
     SceneObject* hero = m_Engine.FindObjectByName(kHeroName);
     SceneObject* target = Find(step.target);
     const float before = m_Elapsed;

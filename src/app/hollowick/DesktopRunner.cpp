@@ -70,7 +70,7 @@ bool DesktopRunner::OpenGraphics(bool hidden) {
         return false;
     }
     m_SceneDrawer = std::make_unique<SceneDrawer>(*m_Renderer);
-    m_Engine.input().SetScreenSize(m_Window->drawableWidth(), m_Window->drawableHeight());
+    m_Engine.GetSystem<InputSystem>().SetScreenSize(m_Window->drawableWidth(), m_Window->drawableHeight());
     return true;
 }
 
@@ -131,7 +131,7 @@ int DesktopRunner::Run() {
         else
             Log::Warning("No sound: " + problem);
         SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
-        m_Mapper = std::make_unique<InputMapper>(m_Engine.input());
+        m_Mapper = std::make_unique<InputMapper>(m_Engine.GetSystem<InputSystem>());
         m_Mapper->SetPointerOverUi([this](Vec2 point) {
             UiSystem* ui = m_Engine.FindSystem<UiSystem>();
             return ui && ui->inputEnabled() && ui->Raycast(point) != nullptr;
@@ -153,7 +153,7 @@ int DesktopRunner::Run() {
                 if (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
                                                   e.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED)) {
                     m_Window->RefreshSize();
-                    m_Engine.input().SetScreenSize(m_Window->drawableWidth(), m_Window->drawableHeight());
+                    m_Engine.GetSystem<InputSystem>().SetScreenSize(m_Window->drawableWidth(), m_Window->drawableHeight());
                     m_Mapper->SetSurface(m_Window->pixelScaleX(), m_Window->pixelScaleY(),
                                          m_Window->drawableHeight());
                 }

@@ -13,6 +13,7 @@
 #include "app/hollowick/DemoWalker.h"
 #include "app/hollowick/DesktopRunner.h"
 #include "platform/engine/Engine.h"
+#include "platform/input/InputSystem.h"
 #include "platform/engine/Log.h"
 #include "platform/input/InputScript.h"
 #include "platform/prefs/DataDirectory.h"
@@ -201,27 +202,27 @@ int Run(const Options& o) {
     engineOptions.seed = o.seed;
     engineOptions.headless = o.headless;
     Engine engine(engineOptions);
-    if (!engine.project().errors().empty()) {
-        for (const std::string& e : engine.project().errors()) Log::Error(e);
+    if (!engine.GetSystem<ProjectSettings>().errors().empty()) {
+        for (const std::string& e : engine.GetSystem<ProjectSettings>().errors()) Log::Error(e);
         return 2;
     }
-    for (const auto& [key, value] : o.prefs) ApplyPreference(engine.prefs(), key, value);
-    if (script) engine.SetInputScript(std::move(script));
+    for (const auto& [key, value] : o.prefs) ApplyPreference(engine.GetSystem<PreferenceStore>(), key, value);
+    if (script) engine.GetSystem<InputSystem>().SetScript(std::move(script));
 
     bool loaded = false;
     if (!o.sceneFile.empty()) {
-        loaded = engine.scenes().LoadFileNow(o.sceneFile);
+        loaded = engine.GetSystem<SceneLoader>().LoadFileNow(o.sceneFile);
     } else if (!o.scene.empty()) {
-        const int index = engine.project().IndexOf(o.scene);
+        const int index = engine.GetSystem<ProjectSettings>().IndexOf(o.scene);
         if (index < 0) {
             Log::Error("Scene '" + o.scene + "' is not in the build list (content/project.json)");
             return 2;
         }
-        loaded = engine.scenes().LoadFileNow(o.contentDir + "/" + engine.project().scenes[index].file,
-                                             engine.project().scenes[index].name, index);
-    } else if (!engine.project().scenes.empty()) {
-        loaded = engine.scenes().LoadFileNow(o.contentDir + "/" + engine.project().scenes[0].file,
-                                             engine.project().scenes[0].name, 0);
+        loaded = engine.GetSystem<SceneLoader>().LoadFileNow(o.contentDir + "/" + engine.GetSystem<ProjectSettings>().scenes[index].file,
+                                             engine.GetSystem<ProjectSettings>().scenes[index].name, index);
+    } else if (!engine.GetSystem<ProjectSettings>().scenes.empty()) {
+        loaded = engine.GetSystem<SceneLoader>().LoadFileNow(o.contentDir + "/" + engine.GetSystem<ProjectSettings>().scenes[0].file,
+                                             engine.GetSystem<ProjectSettings>().scenes[0].name, 0);
     } else {
         Log::Error("No scene to start: the build list is empty and no --scene-file was given");
     }

@@ -19,15 +19,6 @@ namespace {
 constexpr int kPlayerLayer = 8;
 constexpr int kEnemyLayer = 9;
 
-/// Changes when a mesh's arrays are replaced or resized (in-place edits of equal size are not seen;
-/// nothing in the game edits drawn meshes that way).
-template <class A, class B>
-std::uint64_t ArraysVersion(const A& a, const B& b) {
-    const auto p =
-        reinterpret_cast<std::uintptr_t>(a.data()) ^ (reinterpret_cast<std::uintptr_t>(b.data()) << 1);
-    return static_cast<std::uint64_t>(p) * 1000003u + a.size() * 7919u + b.size();
-}
-
 Color Emission(const Material& m) {
     static const int id = Material::PropertyToID("_EmissionColor");
     return m.HasProperty(id) ? m.GetColor(id) : Color::Black();
@@ -124,7 +115,7 @@ void SceneDrawer::DrawRenderers(Engine& engine, const Camera* camera) {
             if (!mesh) return;
             MeshArrays arrays{mesh->positions, mesh->normals, mesh->colors, mesh->uvs, mesh->triangles};
             const std::uint32_t id =
-                m_Renderer.UploadMesh(mesh, ArraysVersion(mesh->positions, mesh->triangles), arrays);
+                m_Renderer.UploadMesh(mesh, mesh->changeCount(), arrays);
             Surface surface;
             if (material) {
                 surface.color = material->color();
@@ -132,7 +123,7 @@ void SceneDrawer::DrawRenderers(Engine& engine, const Camera* camera) {
                 surface.unlit = material->shader == "Unlit";
                 if (const auto texture = material->mainTexture()) {
                     surface.texture = m_Renderer.UploadTexture(
-                        texture.get(), ArraysVersion(texture->pixels(), texture->pixels()), texture->width(),
+                        texture.get(), texture->changeCount(), texture->width(),
                         texture->height(), texture->pixels());
                 }
             }

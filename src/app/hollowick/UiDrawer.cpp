@@ -14,10 +14,6 @@
 namespace hw {
 namespace {
 
-std::uint64_t PixelsVersion(const Texture& t) {
-    return reinterpret_cast<std::uintptr_t>(t.pixels().data()) * 31u + t.pixels().size();
-}
-
 TextAlign HorizontalOf(TextAnchor a) {
     switch (a) {
         case TextAnchor::UpperLeft:
@@ -56,7 +52,7 @@ std::uint32_t UiDrawer::TextureOf(const Sprite& sprite, Vec4& uv) {
     const float w = static_cast<float>(t->width()), h = static_cast<float>(t->height());
     const Rect r = sprite.rect.width > 0 && sprite.rect.height > 0 ? sprite.rect : Rect{0, 0, w, h};
     uv = {r.x / w, r.y / h, r.xMax() / w, r.yMax() / h};
-    return m_Renderer.UploadTexture(t, PixelsVersion(*t), t->width(), t->height(), t->pixels());
+    return m_Renderer.UploadTexture(t, t->changeCount(), t->width(), t->height(), t->pixels());
 }
 
 void UiDrawer::DrawImage(const Image& image, const UiFrame& frame, const Canvas& canvas, bool world) {
@@ -70,7 +66,7 @@ void UiDrawer::DrawImage(const Image& image, const UiFrame& frame, const Canvas&
         texture = TextureOf(*image.sprite, uv);
         if (image.sprite->rect.height > 0) aspect = image.sprite->rect.width / image.sprite->rect.height;
     } else if (const Texture* t = image.texture.get(); t && t->width() > 0 && t->height() > 0) {
-        texture = m_Renderer.UploadTexture(t, PixelsVersion(*t), t->width(), t->height(), t->pixels());
+        texture = m_Renderer.UploadTexture(t, t->changeCount(), t->width(), t->height(), t->pixels());
         aspect = static_cast<float>(t->width()) / static_cast<float>(t->height());
     }
     // Under a world canvas the "screen" of a frame is the canvas object's own x-y plane.

@@ -74,7 +74,6 @@ protected:
 private:
     friend class Engine;
     friend class SceneObject;
-    friend class HookList;
     SceneObject* m_Owner = nullptr;
     const TypeInfo* m_Type = nullptr;
     std::array<std::int32_t, kHookCount> m_HookIndex{-1, -1, -1, -1};

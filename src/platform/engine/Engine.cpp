@@ -5,11 +5,6 @@
 
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
-#include "platform/input/InputScript.h"
-#include "platform/input/InputSystem.h"
-#include "platform/prefs/PreferenceStore.h"
-#include "platform/scene/ProjectSettings.h"
-#include "platform/scene/SceneLoader.h"
 
 namespace hw {
 namespace {
@@ -20,7 +15,30 @@ std::vector<Engine*>& LiveEngines() {
     static std::vector<Engine*> engines;
     return engines;
 }
+std::vector<Engine::ServiceInstaller>& StandardServices() {
+    static std::vector<Engine::ServiceInstaller> installers;
+    return installers;
+}
 }  // namespace
+
+void Engine::SetStandardServices(std::vector<ServiceInstaller> installers) {
+    StandardServices() = std::move(installers);
+}
+
+std::size_t Engine::NextSystemSlot() {
+    static std::size_t next = 0;
+    return next++;
+}
+
+EngineSystem& Engine::AddSystem(std::size_t slot, std::unique_ptr<EngineSystem> system) {
+    EngineSystem& added = *system;
+    if (slot >= m_SystemSlots.size()) m_SystemSlots.resize(slot + 1, nullptr);
+    m_SystemSlots[slot] = &added;
+    auto it = m_Systems.begin();
+    while (it != m_Systems.end() && it->system->order() <= added.order()) ++it;
+    m_Systems.insert(it, SystemEntry{std::move(system), m_SystemsCreated++});
+    return added;
+}
 
 Engine& Engine::Current() {
     if (!g_Current) throw MissingReference("no engine is running");
@@ -32,10 +50,7 @@ bool Engine::HasCurrent() { return g_Current != nullptr; }
 Engine::Engine(EngineOptions options) : m_Options(std::move(options)) {
     LiveEngines().push_back(this);
     g_Current = this;
-    for (std::size_t i = 0; i < kHookCount; ++i) {
-        m_HookLists[i].m_Hook = i;
-        m_HookLists[i].m_Items.reserve(256);
-    }
+    for (ActiveList<Component>& list : m_HookLists) list.Reserve(256);
     m_PendingStarts.reserve(256);
     m_DestroyQueue.reserve(64);
     m_Routines.reserve(64);
@@ -46,42 +61,40 @@ Engine::Engine(EngineOptions options) : m_Options(std::move(options)) {
     survivors->m_Survivors = true;
     m_Scenes.push_back(std::move(survivors));
 
-    m_Input = std::make_unique<InputSystem>();
-    InputSystem::SetCurrent(m_Input.get());
     Random::Shared().Seed(m_Options.seed);
     AssetCache::Clear();
     AssetCache::SetContentRoot(m_Options.contentRoot);
-    m_Prefs = std::make_unique<PreferenceStore>();
-    if (!m_Options.dataDir.empty()) m_Prefs->Open(m_Options.dataDir);
-    m_Project = std::make_unique<ProjectSettings>();
-    if (!m_Options.contentRoot.empty()) m_Project->Load(m_Options.contentRoot);
-    m_Project->Apply();
-    m_Time.fixedDeltaTime = m_Project->fixedTimestep;
-    m_Loader = std::make_unique<SceneLoader>(*this);
+    m_Systems.reserve(32);
+    for (ServiceInstaller install : StandardServices()) install(*this);
 }
 
 Engine::~Engine() {
     // Teardown runs this engine's hooks, which reach "the current engine": make sure that is this one,
     // even when a newer engine is alive.
     g_Current = this;
-    InputSystem::SetCurrent(m_Input.get());
     // Scenes go first, with their hooks, while every service still exists.
-    m_Loader->CancelAll();
+    ForEachSystem([](EngineSystem& system) { system.OnShutdown(); });
     for (std::size_t i = m_Scenes.size(); i-- > 0;) UnloadScene(*m_Scenes[i]);
     m_Objects.clear();
     for (std::size_t i = 0; i < m_LiveRoutines; ++i) FinishRoutine(*m_Routines[i]);
     m_LiveRoutines = 0;
-    m_Systems.clear();
-    m_Prefs->FlushIfDirty();
+    // Newest first, so a service outlives every system made after it (the preference store, made
+    // among the first, writes what the later ones changed on its way out).
+    while (!m_Systems.empty()) {
+        auto newest = std::max_element(m_Systems.begin(), m_Systems.end(), [](const SystemEntry& a, const SystemEntry& b) {
+            return a.created < b.created;
+        });
+        std::unique_ptr<EngineSystem> system = std::move(newest->system);
+        m_Systems.erase(newest);
+        std::replace(m_SystemSlots.begin(), m_SystemSlots.end(), system.get(), static_cast<EngineSystem*>(nullptr));
+        system.reset();
+    }
     auto& live = LiveEngines();
     live.erase(std::remove(live.begin(), live.end(), this), live.end());
     g_Current = live.empty() ? nullptr : live.back();
-    InputSystem::SetCurrent(g_Current ? g_Current->m_Input.get() : nullptr);
 }
 
 Random& Engine::random() { return Random::Shared(); }
-
-void Engine::SetInputScript(std::unique_ptr<InputScript> script) { m_InputScript = std::move(script); }
 
 void Engine::LogFailure(const Component* c, const char* what, const char* message) {
     std::string line = std::string(what) + " failed";
@@ -105,9 +118,8 @@ void Engine::Frame(float realDeltaTime) {
     t.time += t.deltaTime;
     ++t.frameCount;
 
-    // 1. Input.
-    if (m_InputScript) m_InputScript->Apply(*m_Input, static_cast<int>(t.frameCount));
-    m_Input->BeginFrame(static_cast<int>(t.frameCount));
+    // 1. Input (and anything else that must see the frame begin).
+    ForEachSystem([](EngineSystem& system) { system.OnBeginFrame(); });
 
     // 2. Physics steps from scaled time; none while the time scale is 0.
     if (t.timeScale > 0) {
@@ -126,30 +138,29 @@ void Engine::Frame(float realDeltaTime) {
     m_InFrameHooks = true;
     RunStarts();
     m_HookLists[static_cast<std::size_t>(Hook::Frame)].Walk(
-        [](Component* c) { Guard(c, "OnFrame", [c] { c->OnFrame(); }); });
+        [](Component& c) { Guard(&c, "OnFrame", [&c] { c.OnFrame(); }); });
     ResumeRoutines();
     RunInvokes();
-    for (auto& [type, system] : m_Systems) system->OnFrameAnimate();
+    ForEachSystem([](EngineSystem& system) { system.OnFrameAnimate(); });
 
     // 4. After all frame updates; the camera brain last.
     m_HookLists[static_cast<std::size_t>(Hook::LateFrame)].Walk(
-        [](Component* c) { Guard(c, "OnLateFrame", [c] { c->OnLateFrame(); }); });
+        [](Component& c) { Guard(&c, "OnLateFrame", [&c] { c.OnLateFrame(); }); });
     RunAfterFrameWork();
-    for (auto& [type, system] : m_Systems) system->OnAfterLateFrame();
+    ForEachSystem([](EngineSystem& system) { system.OnAfterLateFrame(); });
     m_InFrameHooks = false;
 
-    // 5. Destruction, scene changes, preferences.
+    // 5. Destruction, scene changes, end of frame (the preference store is written last).
     ProcessDestruction();
-    m_Loader->ActivateFinishedLoads();
+    ForEachSystem([](EngineSystem& system) { system.OnSceneChanges(); });
     ProcessDestruction();
-    for (auto& [type, system] : m_Systems) system->OnEndOfFrame();
-    m_Prefs->FlushIfDirty();
+    ForEachSystem([](EngineSystem& system) { system.OnEndOfFrame(); });
 }
 
 void Engine::RunGuiPass() {
     ++m_GuiPasses;
     m_HookLists[static_cast<std::size_t>(Hook::Gui)].Walk(
-        [](Component* c) { Guard(c, "OnGui", [c] { c->OnGui(); }); });
+        [](Component& c) { Guard(&c, "OnGui", [&c] { c.OnGui(); }); });
 }
 
 void Engine::PhysicsStep() {
@@ -159,9 +170,9 @@ void Engine::PhysicsStep() {
     t.deltaTime = t.fixedDeltaTime;
     t.fixedTime += t.fixedDeltaTime;
     m_HookLists[static_cast<std::size_t>(Hook::PhysicsStep)].Walk(
-        [](Component* c) { Guard(c, "OnPhysicsStep", [c] { c->OnPhysicsStep(); }); });
-    for (auto& [type, system] : m_Systems) system->OnStepAnimate();
-    for (auto& [type, system] : m_Systems) system->OnStepSimulate();
+        [](Component& c) { Guard(&c, "OnPhysicsStep", [&c] { c.OnPhysicsStep(); }); });
+    ForEachSystem([](EngineSystem& system) { system.OnStepAnimate(); });
+    ForEachSystem([](EngineSystem& system) { system.OnStepSimulate(); });
     t.deltaTime = frameDelta;
     t.inPhysicsStep = false;
 }

@@ -3,15 +3,15 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <typeindex>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
+#include "platform/engine/ActiveList.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/EngineSystem.h"
 #include "platform/engine/EventHook.h"
 #include "platform/engine/Layers.h"
-#include "platform/engine/HookList.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Time.h"
@@ -19,12 +19,7 @@
 
 namespace hw {
 
-class InputSystem;
-class InputScript;
-class PreferenceStore;
 class Random;
-class SceneLoader;
-class ProjectSettings;
 struct TypeInfo;
 
 struct EngineOptions {
@@ -35,10 +30,19 @@ struct EngineOptions {
 };
 
 /// The engine: owns every scene object, the loaded scenes, the per-hook lists, the clocks, the
-/// routine scheduler and the services. One engine is current at a time (game code reaches it
-/// through static facades such as Time); the frame order is documented in docs/architecture.md.
+/// routine scheduler and the engine systems (the services). One engine is current at a time (game
+/// code reaches it through static facades such as Time); the frame order is documented in
+/// docs/architecture.md.
 class Engine {
 public:
+    /// Creates one standard service on a starting engine (usually `engine.GetSystem<S>()`).
+    using ServiceInstaller = void (*)(Engine&);
+    /// The services every engine starts with, created in this order by the constructor (input,
+    /// preferences, project settings, the scene loader). The platform's type registration sets them
+    /// once per process, so the engine core never names a service. Engines made before it start
+    /// without; their systems then come into being on first use.
+    static void SetStandardServices(std::vector<ServiceInstaller> installers);
+
     explicit Engine(EngineOptions options = {});
     ~Engine();
     Engine(const Engine&) = delete;
@@ -60,15 +64,10 @@ public:
 
     // Services.
     TimeState& time() { return m_Time; }
-    InputSystem& input() { return *m_Input; }
-    PreferenceStore& prefs() { return *m_Prefs; }
     Random& random();
-    SceneLoader& scenes() { return *m_Loader; }
-    ProjectSettings& project() { return *m_Project; }
     const EngineOptions& options() const { return m_Options; }
-    /// Feeds scripted input before each frame.
-    void SetInputScript(std::unique_ptr<InputScript> script);
-    /// The service of type S, created on first use.
+    /// The service of type S (an EngineSystem), created on first use from `S(Engine&)` when S has
+    /// that constructor, else from `S()`. Constant time: each system type has a slot of its own.
     template <class S>
     S& GetSystem();
     template <class S>
@@ -150,6 +149,23 @@ private:
         std::function<void()> work;
     };
 
+    struct SystemEntry {
+        std::unique_ptr<EngineSystem> system;
+        std::size_t created;  // creation rank: systems are destroyed newest first
+    };
+
+    template <class S>
+    static std::size_t SystemSlot() {
+        static const std::size_t slot = NextSystemSlot();
+        return slot;
+    }
+    static std::size_t NextSystemSlot();
+    EngineSystem& AddSystem(std::size_t slot, std::unique_ptr<EngineSystem> system);
+    template <class F>
+    void ForEachSystem(F&& fn) {
+        for (SystemEntry& entry : m_Systems) fn(*entry.system);
+    }
+
     void PhysicsStep();
     void RunStarts();
     void ResumeRoutines();
@@ -179,16 +195,12 @@ private:
     EngineOptions m_Options;
     TimeState m_Time;
     double m_StepAccumulator = 0;
-    std::unique_ptr<InputSystem> m_Input;
-    std::unique_ptr<InputScript> m_InputScript;
-    std::unique_ptr<PreferenceStore> m_Prefs;
-    std::unique_ptr<ProjectSettings> m_Project;
-    std::unique_ptr<SceneLoader> m_Loader;
 
     std::vector<std::unique_ptr<SceneObject>> m_Objects;
     std::vector<std::unique_ptr<Scene>> m_Scenes;
     Scene* m_ActiveScene = nullptr;
-    std::array<HookList, kHookCount> m_HookLists;
+    /// One list per per-frame hook: the components whose type overrides it, while active and enabled.
+    std::array<ActiveList<Component>, kHookCount> m_HookLists;
     std::vector<Ref<Component>> m_PendingStarts;
     std::vector<Object*> m_DestroyQueue;
     std::vector<PendingDestroy> m_DelayedDestroys;
@@ -197,7 +209,9 @@ private:
     std::vector<std::unique_ptr<RoutineState>> m_Routines;  // live ones first: [0, m_LiveRoutines)
     std::size_t m_LiveRoutines = 0;
     std::uint32_t m_NextRoutineId = 1;
-    std::vector<std::pair<std::type_index, std::unique_ptr<EngineSystem>>> m_Systems;
+    std::vector<SystemEntry> m_Systems;           // in stage order: by order(), then creation
+    std::vector<EngineSystem*> m_SystemSlots;     // by system slot; nullptr while not created
+    std::size_t m_SystemsCreated = 0;
     std::vector<Transform*> m_ScratchTransforms;
     std::uint64_t m_GuiPasses = 0;
     bool m_InFrameHooks = false;
@@ -207,20 +221,20 @@ private:
 
 template <class S>
 S& Engine::GetSystem() {
+    static_assert(std::is_base_of_v<EngineSystem, S>, "engine systems derive from EngineSystem");
     if (S* existing = FindSystem<S>()) return *existing;
-    auto system = std::make_unique<S>(*this);
-    S& ref = *system;
-    auto it = m_Systems.begin();
-    while (it != m_Systems.end() && it->second->order() <= ref.order()) ++it;
-    m_Systems.emplace(it, std::type_index(typeid(S)), std::move(system));
-    return ref;
+    std::unique_ptr<EngineSystem> system;
+    if constexpr (std::is_constructible_v<S, Engine&>)
+        system = std::make_unique<S>(*this);
+    else
+        system = std::make_unique<S>();
+    return static_cast<S&>(AddSystem(SystemSlot<S>(), std::move(system)));
 }
 
 template <class S>
 S* Engine::FindSystem() const {
-    for (const auto& [type, system] : m_Systems)
-        if (type == std::type_index(typeid(S))) return static_cast<S*>(system.get());
-    return nullptr;
+    const std::size_t slot = SystemSlot<S>();
+    return slot < m_SystemSlots.size() ? static_cast<S*>(m_SystemSlots[slot]) : nullptr;
 }
 
 template <class F>

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/input/InputScript.h"
 
@@ -12,7 +13,6 @@ namespace {
 constexpr std::array<std::string_view, 5> kEngineAxisNames = {"Horizontal", "Vertical", "Mouse X", "Mouse Y",
                                                               "Mouse ScrollWheel"};
 
-InputSystem* s_Current = nullptr;
 
 bool IsEnd(TouchPhase phase) {
     return phase == TouchPhase::Ended || phase == TouchPhase::Canceled;
@@ -39,18 +39,25 @@ InputSystem::InputSystem(Discarding) : InputSystem() {
     m_Virtual.m_Discards = true;
 }
 
-InputSystem::~InputSystem() {
-    if (s_Current == this) s_Current = nullptr;
+InputSystem::InputSystem(Engine& engine) : InputSystem() {
+    m_Engine = &engine;
 }
 
+InputSystem::~InputSystem() = default;
+
 InputSystem& InputSystem::Current() {
-    if (s_Current) return *s_Current;
+    if (Engine::HasCurrent()) return Engine::Current().GetSystem<InputSystem>();
     static InputSystem empty{Discarding{}};
     return empty;
 }
 
-void InputSystem::SetCurrent(InputSystem* system) {
-    s_Current = system;
+void InputSystem::SetScript(std::unique_ptr<InputScript> script) {
+    m_OwnedScript = std::move(script);
+    m_Script = m_OwnedScript.get();
+}
+
+void InputSystem::OnBeginFrame() {
+    if (m_Engine) BeginFrame(static_cast<int>(m_Engine->time().frameCount));
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <bitset>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include <glm/vec2.hpp>
 
+#include "platform/engine/EngineSystem.h"
 #include "platform/input/ButtonTracker.h"
 #include "platform/input/KeyCode.h"
 #include "platform/input/Touch.h"
@@ -16,6 +18,7 @@
 
 namespace hw {
 
+class Engine;
 class InputScript;
 
 /// The input service: keys, mouse, touches, the engine's named axes and the virtual controls.
@@ -27,7 +30,7 @@ class InputScript;
 ///
 /// Screen positions are pixels with the origin at the bottom-left corner and y up; a runner whose
 /// window system counts from the top converts with y = screenHeight - windowY.
-class InputSystem {
+class InputSystem final : public EngineSystem {
 public:
     /// 0 left, 1 right, 2 middle, 3 back, 4 forward.
     static constexpr int kMouseButtonCount = 5;
@@ -40,15 +43,19 @@ public:
     static constexpr float kMouseAxisScale = 0.1f;
 
     InputSystem();
-    ~InputSystem();
+    /// The engine's input: takes its snapshot at the start of every frame of `engine`.
+    explicit InputSystem(Engine& engine);
+    ~InputSystem() override;
     InputSystem(const InputSystem&) = delete;
     InputSystem& operator=(const InputSystem&) = delete;
 
-    /// The instance the `Input` facade reads; the engine sets it. With none set (or after the set
-    /// instance is destroyed) this is a shared empty instance that reads as "nothing pressed" and
-    /// ignores every feed.
+    /// The instance the `Input` facade reads: the current engine's. With no engine running this is
+    /// a shared empty instance that reads as "nothing pressed" and ignores every feed.
     static InputSystem& Current();
-    static void SetCurrent(InputSystem* system);
+
+    /// Feeds `script`'s events before each frame's snapshot (scripted runs); nullptr stops.
+    void SetScript(std::unique_ptr<InputScript> script);
+    void OnBeginFrame() override;
 
     /// Applies every queued feed (and the attached script's events of `frameNumber`) and takes the
     /// frame's snapshot. `frameNumber` is the engine's 1-based count of rendered frames.
@@ -177,6 +184,8 @@ private:
     bool m_Discards = false;
     int m_Frame = 0;
     const InputScript* m_Script = nullptr;
+    std::unique_ptr<InputScript> m_OwnedScript;  // set by SetScript; attached as m_Script
+    Engine* m_Engine = nullptr;                   // the engine whose frames begin here, if any
 
     ButtonTracker m_Keys{kKeyCodeCount};
     ButtonTracker m_Mouse{kMouseButtonCount};

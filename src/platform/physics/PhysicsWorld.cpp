@@ -72,7 +72,7 @@ PhysicsWorld::PhysicsWorld(Engine& engine) : m_Engine(engine), m_Contacts(*this)
     // Objects that do not move are not re-bounded every step: the world updates their bounds itself
     // when their transforms change.
     m_World->setForceUpdateAllAabbs(false);
-    SetGravity(engine.project().gravity);
+    SetGravity(engine.GetSystem<ProjectSettings>().gravity);
     m_Colliders.reserve(256);
     m_Bodies.reserve(64);
     m_Scratch.reserve(64);

@@ -9,10 +9,22 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/prefs/SafeFile.h"
 
 namespace hw {
+
+PreferenceStore::PreferenceStore(Engine& engine) : m_FlushOnDestroy(true) {
+    if (!engine.options().dataDir.empty()) Open(engine.options().dataDir);
+}
+
+PreferenceStore::~PreferenceStore() {
+    if (m_FlushOnDestroy) FlushIfDirty();
+}
+
+PreferenceStore& PreferenceStore::Current() { return Engine::Current().GetSystem<PreferenceStore>(); }
+
 namespace {
 
 using nlohmann::json;

@@ -9,7 +9,11 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "platform/engine/EngineSystem.h"
+
 namespace hw {
+
+class Engine;
 
 /// The persistent key-value store of ints, floats and strings, kept as "<data dir>/prefs.json".
 /// One instance, owned by the engine and used from the main thread. Changes live in memory at once;
@@ -18,8 +22,20 @@ namespace hw {
 ///
 /// A key holds one value of one type. Reading it as another type gives the default, as if absent;
 /// setting it as another type replaces the value and its type.
-class PreferenceStore {
+class PreferenceStore final : public EngineSystem {
 public:
+    /// A store of its own, in memory until `Open`.
+    PreferenceStore() = default;
+    /// The engine's store: opens the engine's data directory (none: memory only), is written at the
+    /// end of every frame in which it changed, and once more when the engine ends.
+    explicit PreferenceStore(Engine& engine);
+    ~PreferenceStore() override;
+    PreferenceStore(const PreferenceStore&) = delete;
+    PreferenceStore& operator=(const PreferenceStore&) = delete;
+
+    /// The current engine's store.
+    static PreferenceStore& Current();
+
     /// Loads "<dataDir>/prefs.json", replacing whatever the store held. A missing file is an empty
     /// store. A file that cannot be read or understood is logged, moved aside (never overwritten) and
     /// the store starts empty. An empty `dataDir` gives a store that lives in memory only.
@@ -54,6 +70,10 @@ public:
     /// {"key": value} with ints as integers, floats as numbers and strings as strings.
     nlohmann::json Dump() const;
 
+    void OnEndOfFrame() override { FlushIfDirty(); }
+    /// After every other system's end of frame, so what they changed is written the same frame.
+    int order() const override { return 1000; }
+
 private:
     using Value = std::variant<int, float, std::string>;
 
@@ -72,6 +92,7 @@ private:
     std::string m_Path;
     std::string m_LastFlushError;  // the failure already reported, so a retry each frame stays quiet
     bool m_Dirty = false;
+    bool m_FlushOnDestroy = false;
 };
 
 }  // namespace hw

@@ -69,6 +69,7 @@ const Material::Property* Material::Find(int id) const {
 }
 
 Material::Property& Material::Slot(int id, MaterialPropertyKind kind) {
+    m_Changes.Bump();  // every writer of a property comes through here
     for (Property& p : m_Properties)
         if (p.id == id) {
             p.kind = kind;

@@ -7,6 +7,7 @@
 
 #include "platform/engine/FieldTraits.h"
 #include "platform/math/Color.h"
+#include "platform/render/ChangeStamp.h"
 #include "platform/math/Math.h"
 #include "platform/render/Texture.h"
 
@@ -82,6 +83,9 @@ public:
     static std::shared_ptr<Material> LoadFile(const std::string& resolvedPath,
                                               const std::string& authoredPath, std::string& problem);
 
+    /// Changes with every property written; unique across every material of the process.
+    std::uint64_t changeCount() const { return m_Changes.value(); }
+
 private:
     const Property* Find(int id) const;
     Property& Slot(int id, MaterialPropertyKind kind);
@@ -90,6 +94,7 @@ private:
     static int MainTexId();
 
     std::vector<Property> m_Properties;
+    ChangeStamp m_Changes;
 };
 
 template <>

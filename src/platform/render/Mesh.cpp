@@ -144,6 +144,7 @@ bool Finite(Vec3 v) {
 }  // namespace
 
 void Mesh::RecalculateBounds() {
+    m_Changes.Bump();
     if (positions.empty()) {
         m_Bounds = Bounds();
         return;
@@ -157,6 +158,7 @@ void Mesh::RecalculateBounds() {
 }
 
 void Mesh::RecalculateNormals() {
+    m_Changes.Bump();
     normals.assign(positions.size(), Vec3(0.0f));
     for (std::size_t t = 0; t + 2 < triangles.size(); t += 3) {
         const std::uint32_t a = triangles[t], b = triangles[t + 1], c = triangles[t + 2];

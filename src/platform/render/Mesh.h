@@ -9,6 +9,7 @@
 #include "platform/math/Bounds.h"
 #include "platform/math/Color.h"
 #include "platform/math/Math.h"
+#include "platform/render/ChangeStamp.h"
 
 namespace hw {
 
@@ -26,7 +27,8 @@ HW_ENUM_NAMES(PrimitiveShape, {"Box", PrimitiveShape::Box}, {"Sphere", Primitive
 /// Triangles list three vertex indices each, wound so that cross(b − a, c − a) points out of the
 /// front face (clockwise seen from the front in our left-handed world). `normals`, `colors` and
 /// `uvs` are either empty or hold one entry per position. Whoever edits the arrays calls
-/// RecalculateBounds (and RecalculateNormals if wanted) afterwards.
+/// RecalculateBounds (and RecalculateNormals if wanted) afterwards, or MarkChanged when the bounds
+/// stay: each of them moves the change count, which tells renderers to upload the mesh again.
 class Mesh {
 public:
     std::string name;
@@ -43,6 +45,9 @@ public:
     void RecalculateBounds();
     /// Smooth normals: each vertex gets the normalised sum of its triangles' face normals.
     void RecalculateNormals();
+    void MarkChanged() { m_Changes.Bump(); }
+    /// Changes whenever the arrays are declared edited; unique across every mesh of the process.
+    std::uint64_t changeCount() const { return m_Changes.value(); }
 
     /// The vertex indices of triangle `index` (as a raycast reports it); zeros when out of range.
     std::array<std::uint32_t, 3> Triangle(int index) const;
@@ -68,6 +73,7 @@ public:
 
 private:
     Bounds m_Bounds;
+    ChangeStamp m_Changes;
 };
 
 template <>

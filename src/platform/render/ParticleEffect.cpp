@@ -102,7 +102,7 @@ void ParticleEffect::Simulate(float dt) {
     if (m_State == State::Paused || !(dt > 0.0f)) return;
 
     // Age and move the live particles; the dead leave by swapping with the last.
-    Vec3 gravity = Engine::Current().project().gravity * gravityModifier;
+    Vec3 gravity = ProjectSettings::Current().gravity * gravityModifier;
     if (simulationSpace == ParticleSpace::Local) gravity = transform().InverseTransformDirection(gravity);
     for (std::size_t i = 0; i < m_Particles.size();) {
         Particle& p = m_Particles[i];

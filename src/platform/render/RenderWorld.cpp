@@ -10,7 +10,7 @@
 namespace hw {
 
 RenderWorld::RenderWorld(Engine& engine) {
-    const ProjectSettings& project = engine.project();
+    const ProjectSettings& project = engine.GetSystem<ProjectSettings>();
     m_QualityNames = project.qualityLevels;
     if (m_QualityNames.empty()) m_QualityNames.push_back("Default");
     m_QualityLevel = std::clamp(project.defaultQualityLevel, 0, static_cast<int>(m_QualityNames.size()) - 1);

@@ -30,6 +30,7 @@ Color Texture::GetPixel(int x, int y) const {
 
 void Texture::SetPixel(int x, int y, Color color) {
     if (x < 0 || y < 0 || x >= m_Width || y >= m_Height) return;
+    m_Changes.Bump();
     std::uint8_t* p = &m_Pixels[(static_cast<std::size_t>(y) * m_Width + x) * 4];
     p[0] = ToByte(color.r);
     p[1] = ToByte(color.g);

@@ -6,6 +6,7 @@
 
 #include "platform/engine/FieldTraits.h"
 #include "platform/math/Color.h"
+#include "platform/render/ChangeStamp.h"
 
 namespace hw {
 
@@ -25,6 +26,8 @@ public:
     Color GetPixel(int x, int y) const;
     /// Ignored outside the image; channels are clamped to [0, 1].
     void SetPixel(int x, int y, Color color);
+    /// Changes with every pixel written; unique across every texture of the process.
+    std::uint64_t changeCount() const { return m_Changes.value(); }
 
     /// Decodes a PNG file; nullptr with `problem` set when the file is missing or not an image.
     static std::shared_ptr<Texture> LoadPng(const std::string& path, std::string& problem);
@@ -33,6 +36,7 @@ private:
     int m_Width = 0;
     int m_Height = 0;
     std::vector<std::uint8_t> m_Pixels;
+    ChangeStamp m_Changes;
 };
 
 template <>

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/engine/Engine.h"
 #include "platform/engine/Layers.h"
 #include "platform/engine/LoadContext.h"
 
@@ -18,6 +19,14 @@ ProjectSettings::ProjectSettings() {
     layers[4] = "Water";
     layers[5] = "UI";
 }
+
+ProjectSettings::ProjectSettings(Engine& engine) : ProjectSettings() {
+    if (!engine.options().contentRoot.empty()) Load(engine.options().contentRoot);
+    Apply();
+    engine.time().fixedDeltaTime = fixedTimestep;
+}
+
+ProjectSettings& ProjectSettings::Current() { return Engine::Current().GetSystem<ProjectSettings>(); }
 
 bool ProjectSettings::Load(const std::string& root) {
     contentRoot = root;

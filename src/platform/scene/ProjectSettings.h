@@ -3,9 +3,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/EngineSystem.h"
 #include "platform/math/Math.h"
 
 namespace hw {
+
+class Engine;
 
 struct BuildScene {
     std::string name;
@@ -15,9 +18,16 @@ struct BuildScene {
 
 /// content/project.json: the build list, layer names and collision matrix, tags, gravity, the
 /// physics step and the quality levels. An engine without content uses the defaults.
-class ProjectSettings {
+class ProjectSettings final : public EngineSystem {
 public:
     ProjectSettings();
+    /// The engine's settings: loads the engine's content root (none: the defaults), makes them
+    /// current and sets the engine's physics step.
+    explicit ProjectSettings(Engine& engine);
+
+    /// The current engine's settings.
+    static ProjectSettings& Current();
+
     std::string contentRoot;
     std::vector<BuildScene> scenes;
     std::array<std::string, 32> layers{};

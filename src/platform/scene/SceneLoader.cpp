@@ -36,6 +36,8 @@ bool ReadDocument(const std::string& path, Json& out, std::string& problem, std:
 
 }  // namespace
 
+SceneLoader& SceneLoader::Current() { return Engine::Current().GetSystem<SceneLoader>(); }
+
 SceneLoader::SceneLoader(Engine& engine) : m_Engine(engine) {}
 
 SceneLoader::~SceneLoader() { CancelAll(); }
@@ -50,13 +52,13 @@ void SceneLoader::CancelAll() {
 }
 
 std::string SceneLoader::FileOf(int buildIndex) const {
-    const ProjectSettings& p = m_Engine.project();
+    const ProjectSettings& p = m_Engine.GetSystem<ProjectSettings>();
     if (buildIndex < 0 || buildIndex >= static_cast<int>(p.scenes.size())) return "";
     return (std::filesystem::path(p.contentRoot) / p.scenes[static_cast<std::size_t>(buildIndex)].file).string();
 }
 
 bool SceneLoader::LoadScene(const std::string& nameOrAlias) {
-    const int index = m_Engine.project().IndexOf(nameOrAlias);
+    const int index = m_Engine.GetSystem<ProjectSettings>().IndexOf(nameOrAlias);
     if (index < 0) {
         Log::Error("Scene '" + nameOrAlias + "' is not in the build list (content/project.json)");
         return false;
@@ -74,7 +76,7 @@ bool SceneLoader::LoadScene(int buildIndex) {
 }
 
 std::shared_ptr<SceneLoadOperation> SceneLoader::LoadSceneAsync(const std::string& nameOrAlias) {
-    const int index = m_Engine.project().IndexOf(nameOrAlias);
+    const int index = m_Engine.GetSystem<ProjectSettings>().IndexOf(nameOrAlias);
     if (index < 0) {
         Log::Error("Scene '" + nameOrAlias + "' is not in the build list (content/project.json)");
         return nullptr;
@@ -91,7 +93,7 @@ std::shared_ptr<SceneLoadOperation> SceneLoader::LoadSceneAsync(int buildIndex) 
     for (auto& op : m_Pending)
         if (op->m_BuildIndex == buildIndex && !op->m_Discarded) return op;
     auto op = std::make_shared<SceneLoadOperation>();
-    op->m_Name = m_Engine.project().scenes[static_cast<std::size_t>(buildIndex)].name;
+    op->m_Name = m_Engine.GetSystem<ProjectSettings>().scenes[static_cast<std::size_t>(buildIndex)].name;
     op->m_File = file;
     op->m_BuildIndex = buildIndex;
     SceneLoadOperation* raw = op.get();
@@ -120,7 +122,7 @@ void SceneLoader::ActivateFinishedLoads() {
         const int index = std::exchange(m_DirectRequest, -1);
         for (auto& op : m_Pending) Discard(*op);
         m_Pending.clear();
-        LoadFileNow(FileOf(index), m_Engine.project().scenes[static_cast<std::size_t>(index)].name, index);
+        LoadFileNow(FileOf(index), m_Engine.GetSystem<ProjectSettings>().scenes[static_cast<std::size_t>(index)].name, index);
         return;
     }
     for (std::size_t i = 0; i < m_Pending.size(); ++i) {
@@ -161,7 +163,7 @@ bool SceneLoader::LoadFileNow(const std::string& path, std::string name, int bui
     }
     if (buildIndex < 0) {
         // A file that is in the build list keeps its index (for reloads by index).
-        const ProjectSettings& p = m_Engine.project();
+        const ProjectSettings& p = m_Engine.GetSystem<ProjectSettings>();
         std::error_code ec;
         for (std::size_t i = 0; i < p.scenes.size(); ++i)
             if (std::filesystem::equivalent(path, FileOf(static_cast<int>(i)), ec)) buildIndex = static_cast<int>(i);

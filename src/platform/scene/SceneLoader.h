@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/engine/EngineSystem.h"
 #include "platform/engine/LoadContext.h"
 #include "platform/engine/Routine.h"
 
@@ -50,10 +51,13 @@ private:
 /// Loads scenes by name (or alias) or build index from the project's build list, or from a file.
 /// Direct loads replace the current scene at the end of the frame; background loads parse on a worker
 /// thread. Objects marked to survive scene changes move across.
-class SceneLoader {
+class SceneLoader final : public EngineSystem {
 public:
     explicit SceneLoader(Engine& engine);
-    ~SceneLoader();
+    ~SceneLoader() override;
+
+    /// The current engine's loader.
+    static SceneLoader& Current();
 
     /// Replaces the loaded scenes at the end of this frame. A pending background load is discarded.
     bool LoadScene(const std::string& nameOrAlias);
@@ -74,6 +78,8 @@ public:
     /// load whose activation is allowed.
     void ActivateFinishedLoads();
     void CancelAll();
+    void OnSceneChanges() override { ActivateFinishedLoads(); }
+    void OnShutdown() override { CancelAll(); }
     std::size_t pendingCount() const { return m_Pending.size(); }
 
 private:

@@ -49,7 +49,7 @@ nlohmann::json DumpState(Engine& engine) {
             {"time", engine.time().time},
             {"timeScale", engine.time().timeScale},
             {"objects", std::move(objects)},
-            {"prefs", engine.prefs().Dump()}};
+            {"prefs", engine.GetSystem<PreferenceStore>().Dump()}};
 }
 
 }  // namespace hw

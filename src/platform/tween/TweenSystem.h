@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "platform/engine/EngineSystem.h"
-#include "platform/render/ActiveList.h"
+#include "platform/engine/ActiveList.h"
 
 namespace hw {
 

@@ -14,7 +14,7 @@ ImmediateGui& ImmediateGui::Current() {
 }
 
 Vec2 ImmediateGui::ToGui(Vec2 screen) const {
-    return {screen.x, static_cast<float>(m_Engine.input().screenHeight()) - screen.y};
+    return {screen.x, static_cast<float>(m_Engine.GetSystem<InputSystem>().screenHeight()) - screen.y};
 }
 
 void ImmediateGui::BeginUse() {
@@ -24,7 +24,7 @@ void ImmediateGui::BeginUse() {
     }
     if (m_Engine.time().frameCount == m_Frame) return;
     m_Frame = m_Engine.time().frameCount;
-    const InputSystem& input = m_Engine.input();
+    const InputSystem& input = m_Engine.GetSystem<InputSystem>();
     m_Pointer = ToGui(input.primaryPointerPosition());
     if (input.primaryPointerDown()) {
         m_Pressed = true;

@@ -82,7 +82,7 @@ UiGraphic* UiSystem::Raycast(Vec2 screenPoint) {
 
 bool UiSystem::IsPointerOverUi(int pointerId) {
     if (!inputEnabled()) return false;
-    const InputSystem& input = m_Engine.input();
+    const InputSystem& input = m_Engine.GetSystem<InputSystem>();
     Vec2 position{0.0f};
     if (pointerId < 0) {
         position = input.mousePosition();
@@ -214,7 +214,7 @@ void UiSystem::CancelPointers() {
 }
 
 void UiSystem::RoutePointers() {
-    const InputSystem& input = m_Engine.input();
+    const InputSystem& input = m_Engine.GetSystem<InputSystem>();
     const auto touches = input.touches();
     for (std::size_t i = 0; i < touches.size(); ++i) {
         const Touch& t = touches[i];

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "AudioTestSupport.h"
@@ -184,6 +185,13 @@ TEST(AudioRenderer, ADeviceOnItsOwnThreadPlaysWhileFramesChangeTheVoices) {
     b.Play();
     for (int frame = 0; frame < 120; ++frame) {
         if (frame % 10 == 0) a.Play();
+        // Frames take no time headless; give a busy machine's device thread its turn to hear B
+        // before B is switched off, so the check below never depends on scheduling.
+        if (frame == 30) {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (device.loudest.load() <= 0.2f && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::yield();
+        }
         if (frame == 60) world.Object("B").SetActive(false);
         world.Step(1);
     }

@@ -2,14 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/engine/Engine.h"
+#include "platform/input/InputSystem.h"
+
 namespace hw {
 namespace {
 
-// Restores "no current instance" whatever a test leaves behind.
+// The facade reads the current engine's input; these tests start with no engine running.
 class InputFacade : public ::testing::Test {
 protected:
-    void SetUp() override { InputSystem::SetCurrent(nullptr); }
-    void TearDown() override { InputSystem::SetCurrent(nullptr); }
+    void SetUp() override { ASSERT_FALSE(Engine::HasCurrent()); }
 };
 
 TEST_F(InputFacade, WithoutAnInstanceEverythingReadsEmpty) {
@@ -38,10 +40,10 @@ TEST_F(InputFacade, TheEmptyInstanceIgnoresFeeds) {
     EXPECT_EQ(VirtualInput::GetAxis("Horizontal"), 0.0f);
 }
 
-TEST_F(InputFacade, ReadsTheCurrentInstanceUntilItIsDestroyed) {
+TEST_F(InputFacade, ReadsTheCurrentEnginesInputUntilTheEngineEnds) {
     {
-        InputSystem input;
-        InputSystem::SetCurrent(&input);
+        Engine engine;
+        InputSystem& input = engine.GetSystem<InputSystem>();
         EXPECT_EQ(&Input::system(), &input);
         input.KeyDown(KeyCode::Escape);
         input.virtualControls().Press("Fire1");
@@ -54,7 +56,7 @@ TEST_F(InputFacade, ReadsTheCurrentInstanceUntilItIsDestroyed) {
         EXPECT_EQ(Input::GetTouch(0).fingerId, 4);
         EXPECT_EQ(Input::primaryPointerPosition(), glm::vec2(640, 360));
     }
-    EXPECT_FALSE(Input::GetKey(KeyCode::Escape)) << "a destroyed instance is no longer current";
+    EXPECT_FALSE(Input::GetKey(KeyCode::Escape)) << "an ended engine's input is no longer current";
     EXPECT_EQ(Input::touchCount(), 0);
 }
 

@@ -22,7 +22,7 @@ bool StepUntil(TestWorld& world, F done) {
 TEST(SceneLoader, HeldBackgroundLoadReportsNinetyPercentUntilActivated) {
     RegisterProbes();
     TestWorld world(R"({"format": 1, "objects": [{"name": "Old", "components": [{"type": "Probe", "label": "old"}]}]})");
-    auto op = world.engine().scenes().LoadSceneAsync("Sandbox");
+    auto op = world.engine().GetSystem<SceneLoader>().LoadSceneAsync("Sandbox");
     ASSERT_NE(op, nullptr);
     op->allowSceneActivation = false;
     ASSERT_TRUE(StepUntil(world, [&] { return op->progress() >= 0.9f; }));
@@ -30,7 +30,7 @@ TEST(SceneLoader, HeldBackgroundLoadReportsNinetyPercentUntilActivated) {
     EXPECT_FLOAT_EQ(op->progress(), 0.9f);
     EXPECT_FALSE(op->isDone());
     EXPECT_NE(world.FindObject("Old"), nullptr) << "held: the old scene stays";
-    EXPECT_EQ(world.engine().scenes().LoadSceneAsync("Sandbox"), op) << "a request for the same scene merges";
+    EXPECT_EQ(world.engine().GetSystem<SceneLoader>().LoadSceneAsync("Sandbox"), op) << "a request for the same scene merges";
     op->allowSceneActivation = true;
     world.Step(1);
     EXPECT_TRUE(op->isDone());
@@ -47,9 +47,9 @@ TEST(SceneLoader, DirectLoadIsNotBlockedByAHeldLoadAndSurvivorsMoveAcross) {
         {"name": "Keeper", "components": [{"type": "Probe", "label": "keep"}]},
         {"name": "Old"}]})");
     world.Object("Keeper").SurviveSceneChanges();
-    auto held = world.engine().scenes().LoadSceneAsync("Sandbox");
+    auto held = world.engine().GetSystem<SceneLoader>().LoadSceneAsync("Sandbox");
     held->allowSceneActivation = false;
-    ASSERT_TRUE(world.engine().scenes().LoadScene("Sandbox"));
+    ASSERT_TRUE(world.engine().GetSystem<SceneLoader>().LoadScene("Sandbox"));
     EXPECT_NE(world.FindObject("Old"), nullptr) << "a direct load happens at the end of the frame";
     world.Step(1);
     EXPECT_EQ(world.FindObject("Old"), nullptr);
@@ -57,7 +57,7 @@ TEST(SceneLoader, DirectLoadIsNotBlockedByAHeldLoadAndSurvivorsMoveAcross) {
     EXPECT_FALSE(held->isDone());
     ASSERT_NE(world.FindObject("Keeper"), nullptr);
     EXPECT_EQ(CountOf("keep:OnDestroy"), 0);
-    EXPECT_FALSE(world.engine().scenes().LoadScene("NoSuchScene"));
+    EXPECT_FALSE(world.engine().GetSystem<SceneLoader>().LoadScene("NoSuchScene"));
     EXPECT_TRUE(world.log().Contains("Scene 'NoSuchScene' is not in the build list (content/project.json)"));
 }
 

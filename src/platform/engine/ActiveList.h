@@ -5,8 +5,8 @@
 
 namespace hw {
 
-/// The active members of one kind (cameras, renderers, canvases, tween players), kept by the service
-/// that walks them. Each member stores its own index, so adding and removing cost O(1) and a steady
+/// The active members of one kind, kept by whoever walks them: the engine's per-hook component lists,
+/// a service's cameras, renderers, canvases or tween players. Each member stores its own index, so adding and removing cost O(1) and a steady
 /// frame allocates nothing. Members removed during a walk leave a hole that is closed after the walk;
 /// members added during a walk wait for the next one. Order is activation order, except that a
 /// removal moves the last member into the freed place.
@@ -14,6 +14,7 @@ template <class T>
 class ActiveList {
 public:
     ActiveList() { m_Items.reserve(64); }
+    void Reserve(std::size_t capacity) { m_Items.reserve(capacity); }
 
     /// `index` lives in the member and must stay valid while it is listed; -1 means not listed.
     void Add(T* item, std::int32_t& index) {
