@@ -1,6 +1,7 @@
 // The camera rig and the audio service per frame: a brain over twenty virtual cameras (one of them
-// a free-look with noise on every rig) blending back and forth, and sixty-four looping sources on the
-// null device; plus the mixing routine alone. Counts the heap allocations of steady-state frames.
+// a free-look with noise on every rig) blending back and forth, a free-look keeping out of a level of
+// two hundred crates, and sixty-four looping sources on the null device; plus the mixing routine
+// alone. Counts the heap allocations of steady-state frames.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -11,8 +12,11 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/camerarig/CameraBrain.h"
+#include "platform/camerarig/CameraObstacleAvoider.h"
 #include "platform/camerarig/FreeLookCamera.h"
 #include "platform/engine/Engine.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
 
 namespace hw {
 namespace {
@@ -57,6 +61,60 @@ void BM_CameraRigFrame(benchmark::State& state) {
         static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(frames);
 }
 BENCHMARK(BM_CameraRigFrame)->Iterations(2000)->Unit(benchmark::kMicrosecond);
+
+// A free-look orbiting a hero who walks through a field of 200 crates on a ground slab, with its
+// obstacle avoider on (1) or off (0): the difference is the avoider's cost per frame.
+void BM_ObstacleAvoidingFrame(benchmark::State& state) {
+    RegisterAllTypes();
+    Engine engine;
+    SceneObject& ground = engine.CreateObject("Ground");
+    ground.transform().SetPosition({0.0f, -0.5f, 0.0f});
+    ground.transform().SetLocalScale({80.0f, 1.0f, 80.0f});
+    ground.AddComponent<BoxCollider>();
+    for (int i = 0; i < 200; ++i) {
+        SceneObject& crate = engine.CreateObject("Crate" + std::to_string(i));
+        crate.transform().SetPosition(
+            {static_cast<float>(i % 20) * 3.0f - 30.0f, 0.7f, static_cast<float>(i / 20) * 3.0f - 15.0f});
+        crate.transform().SetLocalScale({1.2f, 1.4f, 1.2f});
+        crate.AddComponent<BoxCollider>();
+    }
+    SceneObject& hero = engine.CreateObject("Hero");
+    hero.SetTag("Player");
+    auto* body = hero.AddComponent<CapsuleCollider>();
+    body->radius = 0.3f;
+    body->height = 1.6f;
+    body->center = {0.0f, 0.8f, 0.0f};
+    SceneObject& target = engine.CreateObject("Target");
+    target.transform().SetParent(&hero.transform());
+    target.transform().SetLocalPosition({0.0f, 1.1f, 0.0f});
+    engine.CreateObject("Main").AddComponent<CameraBrain>();
+    SceneObject& rig = engine.CreateObject("Free");
+    auto* free = rig.AddComponent<FreeLookCamera>();
+    free->follow = &hero.transform();
+    free->lookAt = &target.transform();
+    free->xAxis.inputAxisName.clear();
+    free->yAxis.inputAxisName.clear();
+    free->xAxis.inputAxisValue = 0.3f;  // 90 degrees per second round the hero
+    auto* avoider = rig.AddComponent<CameraObstacleAvoider>();
+    avoider->ignoreTag = "Player";
+    avoider->cameraRadius = 0.25f;
+    avoider->SetEnabled(state.range(0) != 0);
+    for (int i = 0; i < 120; ++i) engine.Frame(1.0f / 60.0f);
+    const std::uint64_t before = bench::AllocationCount();
+    std::int64_t frames = 0, occluded = 0;
+    for (auto _ : state) {
+        // Back and forth along a row of crates, half a crate's width off it.
+        const float x = static_cast<float>(frames % 1200) * 0.05f - 30.0f;
+        hero.transform().SetPosition({x, 0.0f, 1.5f + 0.5f * static_cast<float>((frames / 1200) % 2)});
+        engine.Frame(1.0f / 60.0f);
+        occluded += avoider->occluded() ? 1 : 0;
+        ++frames;
+    }
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(frames);
+    state.counters["occluded_share"] = static_cast<double>(occluded) / static_cast<double>(frames);
+}
+BENCHMARK(BM_ObstacleAvoidingFrame)->Arg(0)->Arg(1)->Iterations(4000)->Unit(benchmark::kMicrosecond);
 
 void BM_AudioFrame(benchmark::State& state) {
     RegisterAllTypes();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "core/GameManager.h"
 #include "core/SceneManagers.h"
@@ -10,7 +11,9 @@
 #include "platform/camerarig/FreeLookCamera.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Time.h"
 #include "platform/input/Input.h"
+#include "platform/input/VirtualInput.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/UiSystem.h"
 #include "player/PlayerInput.h"
@@ -25,7 +28,9 @@ void CameraManager::Describe(TypeBuilder<CameraManager>& type) {
     type.Field("InitFromGameManager", &CameraManager::InitFromGameManager)
         .Field("CameraBrain", &CameraManager::CameraBrain)
         .Field("MainCamera", &CameraManager::MainCamera)
-        .Field("Fixed_cam", &CameraManager::Fixed_cam);
+        .Field("Fixed_cam", &CameraManager::Fixed_cam)
+        .Field("DragDegreesPerPixel", &CameraManager::DragDegreesPerPixel)
+        .Field("StickDegreesPerSecond", &CameraManager::StickDegreesPerSecond);
     type.Op("Init", &CameraManager::Init)
         .Op("TickUpdate", &CameraManager::TickUpdate)
         .Op("CameraInputCheck", &CameraManager::CameraInputCheck)
@@ -121,12 +126,19 @@ void CameraManager::CameraInputCheck() {
         return;
     }
     if (gameManager && gameManager->Mobile)
-        TouchInput(x, y);
+        TouchInput(*main, x, y);
     else
-        MouseInput(x, y);
+        MouseInput(*main, x, y);
 }
 
-void CameraManager::TouchInput(float& x, float& y) const {
+float CameraManager::DragInputPerPixel(const FreeLookCamera& main) const {
+    // The rig turns by input × speed × frame time; a drag is a distance, so the input is divided by
+    // the frame time and a drag turns the same at every frame rate.
+    const float perSecond = std::abs(main.xAxis.maxSpeed) * Time::deltaTime();
+    return perSecond > 0.0f ? DragDegreesPerPixel / perSecond : 0.0f;
+}
+
+void CameraManager::TouchInput(const FreeLookCamera& main, float& x, float& y) const {
     InputSystem& input = Input::system();
     if (input.touchCount() == 0) {
         x = 0.0f;
@@ -135,27 +147,33 @@ void CameraManager::TouchInput(float& x, float& y) const {
     }
     UiSystem& ui = Engine::Current().GetSystem<UiSystem>();
     const float swipeZoneStart = static_cast<float>(input.screenWidth()) / kSwipeZoneDivisor;
+    const float perPixel = DragInputPerPixel(main);
     for (const Touch& touch : input.touches()) {
         if (ui.IsPointerOverUi(touch.fingerId)) continue;
         if (touch.phase == TouchPhase::Ended) {
             x = 0.0f;
             y = 0.0f;
         } else if (touch.phase == TouchPhase::Moved && touch.position.x > swipeZoneStart) {
-            x = kSwipeInputScale * touch.deltaPosition.x;
-            y = kSwipeInputScale * touch.deltaPosition.y;
+            x = perPixel * touch.deltaPosition.x;
+            y = perPixel * touch.deltaPosition.y;
         }
         // Began, Stationary and Canceled leave the last input in force.
     }
 }
 
-void CameraManager::MouseInput(float& x, float& y) const {
+void CameraManager::MouseInput(const FreeLookCamera& main, float& x, float& y) const {
     if (Input::GetMouseButton(kMiddleMouseButton)) {
-        y = Input::GetAxis("Mouse Y");
-        x = Input::GetAxis("Mouse X");
-    } else {
-        x = 0.0f;
-        y = 0.0f;
+        // The engine's mouse axes are the pointer's movement in pixels × kMouseAxisScale.
+        const float perPixel = DragInputPerPixel(main) / InputSystem::kMouseAxisScale;
+        y = perPixel * Input::GetAxis("Mouse Y");
+        x = perPixel * Input::GetAxis("Mouse X");
+        return;
     }
+    // The camera stick is a rate: full tilt (1) turns StickDegreesPerSecond.
+    const float speed = std::abs(main.xAxis.maxSpeed);
+    const float perTilt = speed > 0.0f ? StickDegreesPerSecond / speed : 0.0f;
+    x = perTilt * VirtualInput::GetAxis("Mouse X");
+    y = perTilt * VirtualInput::GetAxis("Mouse Y");
 }
 
 void CameraManager::Enable_reCentring(bool isActive) {

@@ -16,9 +16,14 @@ class PlayerInput;
 class SceneObject;
 class StateMachine;
 
-/// The gameplay camera's manager, one per gameplay scene: feeds swipes (on a phone) or middle-button
-/// mouse drags into the main free-look camera's axes each frame through the hub's frame tick list,
-/// and offers the camera operations that event hooks, the dialogue and the focus shots call.
+/// The gameplay camera's manager, one per gameplay scene: feeds swipes (on a phone), middle-button
+/// mouse drags or the camera stick (a controller's right stick on the virtual "Mouse X" / "Mouse Y"
+/// axes) into the main free-look camera's axes each frame through the hub's frame tick list, and
+/// offers the camera operations that event hooks, the dialogue and the focus shots call.
+///
+/// Drags turn the heading by `DragDegreesPerPixel` per pixel whatever the frame rate, and the stick
+/// by `StickDegreesPerSecond` at full tilt; the vertical axis moves in the proportion of the rig's
+/// two axis speeds, as it would for the same input value.
 /// Initialised through the hub's init list (or by itself before its first frame when
 /// `InitFromGameManager` is false).
 class CameraManager final : public Component, public IUpdateOptimizer {
@@ -28,8 +33,6 @@ public:
     static constexpr float kDetailCullDistance = 35.0f;
     /// A swipe turns the camera only right of screen width / kSwipeZoneDivisor (the right 60 %).
     static constexpr float kSwipeZoneDivisor = 2.5f;
-    /// Axis input per pixel of finger movement.
-    static constexpr float kSwipeInputScale = 0.1f;
     static constexpr int kMiddleMouseButton = 2;
 
     /// The stored manager while it lives, else the first active one of the loaded scenes, or none.
@@ -49,6 +52,10 @@ public:
     Ref<SceneObject> Fixed_cam;
     /// The hero's input, taken by Init; while its CanControl is false the player cannot turn the camera.
     Ref<PlayerInput> Controller;
+    /// Heading degrees per pixel of a swipe or a middle-button drag.
+    float DragDegreesPerPixel = 0.2f;
+    /// Heading degrees per second with the camera stick at full tilt.
+    float StickDegreesPerSecond = 120.0f;
 
     void Init();
     void TickUpdate() override;
@@ -76,8 +83,11 @@ public:
 
 private:
     /// Touch input on a phone or tablet: the swipe zone, touches over the UI and lifted fingers.
-    void TouchInput(float& x, float& y) const;
-    void MouseInput(float& x, float& y) const;
+    void TouchInput(const FreeLookCamera& main, float& x, float& y) const;
+    void MouseInput(const FreeLookCamera& main, float& x, float& y) const;
+    /// The axis input value that turns the heading by `DragDegreesPerPixel` per pixel of a drag this
+    /// frame; 0 when the frame has no time or the heading cannot move.
+    float DragInputPerPixel(const FreeLookCamera& main) const;
     /// The free-look camera, or nullptr (logged once) when the scene lacks it.
     FreeLookCamera* Main() const;
 

@@ -75,8 +75,8 @@ void DataManager::NextLevelUnlock() {
     DataManager& owner = Owner();
     if (!owner.Data) return;
     if (owner.Data->UnlockLevel == owner.Data->CurrentLevel) ++owner.Data->UnlockLevel;
-    owner.SaveAndReload();
-    Log::Info("Activity Unlocked");
+    // A refused write has logged its reason; the unlock lives in memory only and is not announced.
+    if (owner.SaveAndReload()) Log::Info("Activity Unlocked");
 }
 
 void DataManager::SetCoins(int coins, Component* text) {
@@ -132,9 +132,10 @@ void DataManager::ChangeCoins(long long delta) {
                                                                                  : coins);
 }
 
-void DataManager::SaveAndReload() {
-    if (!SaveLoadData::SaveData(*Data)) return;
+bool DataManager::SaveAndReload() {
+    if (!SaveLoadData::SaveData(*Data)) return false;
     if (std::optional<GameData> reread = SaveLoadData::LoadData()) Data = std::move(reread);
+    return true;
 }
 
 void DataManager::Describe(TypeBuilder<DataManager>& type) {

@@ -52,8 +52,9 @@ private:
     /// The owner's part of Initialized: read the save file, or create and write a default record.
     void TakeOwnership();
     void ChangeCoins(long long delta);
-    /// A failed write ends the operation (the change stays in memory); a failed read keeps it too.
-    void SaveAndReload();
+    /// A failed write ends the operation (the change stays in memory; false); a failed read keeps it
+    /// too (the write stands: true).
+    bool SaveAndReload();
 
     static Ref<DataManager> s_Instance;
 };

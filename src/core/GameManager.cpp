@@ -5,12 +5,11 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
+#include "platform/services/Device.h"
 #include "common/ControlGate.h"
 
 namespace hw {
 namespace {
-// This build runs on desktops and headless; the device service's flag replaces this when it exists.
-constexpr bool kMobilePlatform = false;
 constexpr int kTargetFrameRate = 60;
 }  // namespace
 
@@ -58,7 +57,7 @@ SceneObject* GameManager::Hero() const {
 }
 
 void GameManager::InitAllBehavior() {
-    Mobile = kMobilePlatform;
+    Mobile = Device::Current().isMobilePlatform();
     Time::SetTargetFrameRate(kTargetFrameRate);
     Controller = nullptr;
     if (SceneObject* hero = Hero()) {

@@ -28,7 +28,8 @@ public:
     /// Called once per physics step.
     CallbackList m_FixedTickUpdate{"m_FixedTickUpdate"};
 
-    /// Whether the game runs on a phone or tablet; set by the init pass.
+    /// Whether the game runs on a phone or tablet (the device service's answer: a touchscreen, or the
+    /// "Device.Mobile" preference); set by the init pass. On it the camera turns by touch swipes.
     bool Mobile = false;
     /// The hero's animation state machine; the scene object carrying it is the hero.
     Ref<Component> Player;

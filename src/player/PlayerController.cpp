@@ -50,7 +50,6 @@ constexpr int k_HashCombo2 = StateMachine::Hash("NimbetCombo2");
 constexpr int k_HashCombo3 = StateMachine::Hash("NimbetCombo3");
 constexpr int k_HashCombo4 = StateMachine::Hash("NimbetCombo4");
 constexpr int k_HashDeathState = StateMachine::Hash("NimbetDeath");
-constexpr int k_HashHurtState = StateMachine::Hash("Hurt");
 
 constexpr int k_HashBlockInput = StateMachine::Hash("BlockInput");
 
@@ -85,6 +84,7 @@ void PlayerController::Describe(TypeBuilder<PlayerController>& type) {
         .Field("emoteJumpPlayer", &PlayerController::emoteJumpPlayer);
     type.Op("Start_Pushing", &PlayerController::Start_Pushing)
         .Op("SetCanAttack", &PlayerController::SetCanAttack)
+        .Op("IsWeaponEquiped", &PlayerController::IsWeaponEquipedOp)
         .Op("EquipMeleeWeapon", &PlayerController::EquipMeleeWeapon)
         .Op("MeleeAttackStart", &PlayerController::MeleeAttackStart)
         .Op("MeleeAttackEnd", &PlayerController::MeleeAttackEnd)
@@ -303,8 +303,8 @@ void PlayerController::PlayAudio() {
     }
     if (!m_IsGrounded && m_PreviouslyGrounded && m_VerticalSpeed > 0.0f)
         if (RandomAudioPlayer* emote = emoteJumpPlayer.get()) emote->PlayRandomClip();
-    if (BecameState(k_HashHurtState))
-        if (RandomAudioPlayer* hurt = hurtAudioPlayer.get()) hurt->PlayRandomClip();
+    // The hurt sound is the hit's own (Damaged): entering the Hurt state that the hit triggers
+    // must not play it a second time.
     if (BecameState(k_HashDeathState))
         if (RandomAudioPlayer* emote = emoteDeathPlayer.get()) emote->PlayRandomClip();
     const bool comboStarted = IsCombo(m_CurrentStateInfo.shortNameHash) &&

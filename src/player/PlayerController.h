@@ -126,6 +126,8 @@ public:
     void OnRootMotion() override;
 
 private:
+    /// IsWeaponEquiped for callers by name (operations reached by name are not const).
+    bool IsWeaponEquipedOp() { return IsWeaponEquiped(); }
     bool Ready() const;
     void CacheAnimatorState();
     void UpdateInputBlocking();

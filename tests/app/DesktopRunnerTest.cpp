@@ -119,7 +119,7 @@ TEST(DesktopRunner, ScreenshotSeriesIsTakenOnTheFixedClock) {
 
 TEST(DesktopRunner, AutoplayWalksPushesAndStrikesThroughTheDemo) {
     const std::string dir = TempDir("demo");
-    const RunResult r = RunHollowick("--headless --autoplay --frames 540 --scene-file '" HW_SOURCE_DIR
+    const RunResult r = RunHollowick("--headless --autoplay --frames 420 --scene-file '" HW_SOURCE_DIR
                                      "/content/scenes/Demo.json' --data-dir '" +
                                      dir + "' --dump-state '" + dir + "/out.json'");
     ASSERT_EQ(r.status, 0) << r.output;
@@ -137,8 +137,9 @@ TEST(DesktopRunner, AutoplayWalksPushesAndStrikesThroughTheDemo) {
     };
     const auto hero = positionOf("Main_Player"), crate = positionOf("Crate"),
                target = positionOf("TrainingTarget");
-    // The crate starts at (0.5, 0.5, 5); at 9 s the scripted player is striking beside the target
-    // (the strike step runs from about 7 to 9.7 s).
+    // The crate starts at (0.5, 0.5, 5); at 7 s the scripted player is striking beside the target
+    // (the strike step runs from about 5.5 to 8 s; the tour's run to "Checkpoint_Far" is passed over
+    // in this scene, which has none).
     EXPECT_GT(std::hypot(crate[0] - 0.5f, crate[2] - 5.0f), 1.0f) << "the crate was pushed";
     EXPECT_FLOAT_EQ(crate[1], 0.5f);
     EXPECT_LT(std::hypot(hero[0] - target[0], hero[2] - target[2]), 2.5f) << "the hero reached the target";

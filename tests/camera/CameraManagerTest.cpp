@@ -32,6 +32,13 @@ protected:
     FreeLookCamera& freeLook() { return world->Find<FreeLookCamera>("FreeLook"); }
     GameManager& hub() { return world->Find<GameManager>("GameManager"); }
     Vec2 turnInput() { return {freeLook().xAxis.inputAxisValue, freeLook().yAxis.inputAxisValue}; }
+    /// The input values of a drag of `pixels` this frame: DragDegreesPerPixel (0.2) per pixel at the
+    /// rig's 300 degrees per second in a frame of 1/60 s.
+    static Vec2 DragInput(Vec2 pixels) { return pixels * (0.2f / (300.0f / 60.0f)); }
+    void ExpectDragInput(Vec2 pixels, const char* what = "") {
+        EXPECT_NEAR(turnInput().x, DragInput(pixels).x, 1e-5f) << what;
+        EXPECT_NEAR(turnInput().y, DragInput(pixels).y, 1e-5f) << what;
+    }
     void Touch(int finger, TouchPhase phase, Vec2 position) {
         world->input().TouchEvent(finger, phase, position);
     }
@@ -75,22 +82,21 @@ TEST_F(CameraManagerTest, SwipesTurnTheCameraOnlyInTheRightSixtyPercentAndLiftin
         const char* what;
         TouchPhase phase;
         Vec2 position;
-        Vec2 expected;
+        Vec2 expectedPixels;  // the movement whose input is in force
     };
     const Step steps[] = {
         {"a finger goes down left of the zone", TouchPhase::Began, {300, 300}, {0, 0}},
         {"moving, still left of the boundary", TouchPhase::Moved, {500, 310}, {0, 0}},
-        {"moving across it: turns from this frame", TouchPhase::Moved, {620, 330}, {12, 2}},
-        {"held still: keeps turning at the last speed", TouchPhase::Stationary, {620, 330}, {12, 2}},
-        {"moving back left of the boundary keeps the last input", TouchPhase::Moved, {400, 330}, {12, 2}},
-        {"moving in the zone again", TouchPhase::Moved, {600, 320}, {20, -1}},
+        {"moving across it: turns from this frame", TouchPhase::Moved, {620, 330}, {120, 20}},
+        {"held still: keeps turning at the last speed", TouchPhase::Stationary, {620, 330}, {120, 20}},
+        {"moving back left of the boundary keeps the last input", TouchPhase::Moved, {400, 330}, {120, 20}},
+        {"moving in the zone again", TouchPhase::Moved, {600, 320}, {200, -10}},
         {"lifted: stops at once", TouchPhase::Ended, {600, 320}, {0, 0}},
     };
     for (const Step& s : steps) {
         if (s.phase != TouchPhase::Stationary) Touch(0, s.phase, s.position);
         world->Step(1);
-        EXPECT_FLOAT_EQ(turnInput().x, s.expected.x) << s.what;
-        EXPECT_FLOAT_EQ(turnInput().y, s.expected.y) << s.what;
+        ExpectDragInput(s.expectedPixels, s.what);
     }
     world->Step(1);
     EXPECT_EQ(turnInput(), Vec2(0.0f)) << "no touches";
@@ -108,17 +114,17 @@ TEST_F(CameraManagerTest, ATouchOverTheUiNeverTurnsTheCameraAndALaterTouchOverri
 
     Touch(1, TouchPhase::Moved, {730, 410});
     world->Step(1);
-    EXPECT_EQ(turnInput(), Vec2(3.0f, 1.0f));
+    ExpectDragInput({30, 10});
     Touch(0, TouchPhase::Ended, {1150, 150});
     world->Step(1);
-    EXPECT_EQ(turnInput(), Vec2(3.0f, 1.0f)) << "a finger lifted over the button does not stop the swipe";
+    ExpectDragInput({30, 10}, "a finger lifted over the button does not stop the swipe");
 
     Touch(2, TouchPhase::Began, {900, 400});
     world->Step(1);
     Touch(1, TouchPhase::Moved, {740, 410});
     Touch(2, TouchPhase::Moved, {880, 380});
     world->Step(1);
-    EXPECT_EQ(turnInput(), Vec2(-2.0f, -2.0f)) << "the later finger wins";
+    ExpectDragInput({-20, -20}, "the later finger wins");
 }
 
 TEST_F(CameraManagerTest, WithoutControlThePlayerCannotTurnTheCameraButScriptsStillCan) {
@@ -133,7 +139,7 @@ TEST_F(CameraManagerTest, WithoutControlThePlayerCannotTurnTheCameraButScriptsSt
         world->input().MouseMove({150, 120});
         Touch(0, TouchPhase::Moved, {750, 320});
         world->Step(1);
-        EXPECT_EQ(turnInput(), Vec2(5.0f, 2.0f)) << "0.1 × the movement in pixels";
+        ExpectDragInput({50, 20}, "in proportion to the movement in pixels");
 
         hub().SetControlls(false);
         world->input().MouseMove({200, 140});
@@ -156,7 +162,7 @@ TEST_F(CameraManagerTest, TheMouseTurnsTheCameraOnlyWhileTheMiddleButtonIsHeld) 
     world->input().MouseButton(CameraManager::kMiddleMouseButton, true);
     world->input().MouseMove({180, 80});
     world->Step(1);
-    EXPECT_EQ(turnInput(), Vec2(4.0f, -1.0f));
+    ExpectDragInput({40, -10});
     world->input().MouseButton(CameraManager::kMiddleMouseButton, false);
     world->Step(1);
     EXPECT_EQ(turnInput(), Vec2(0.0f));

@@ -22,6 +22,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/input/InputSystem.h"
+#include "platform/services/Device.h"
 #include "platform/ui/UiSystem.h"
 
 namespace hw {
@@ -60,7 +61,11 @@ bool DesktopRunner::OpenGraphics(bool hidden) {
         std::fprintf(stderr, "hollowick: %s\n", problem.c_str());
         return false;
     }
-    if (!hidden && (m_Window->videoDriver() == "offscreen" || m_Window->videoDriver() == "dummy"))
+    const bool invisible = m_Window->videoDriver() == "offscreen" || m_Window->videoDriver() == "dummy";
+    Device& device = m_Engine.GetSystem<Device>();
+    device.SetTouchscreen(SDL_GetNumTouchDevices() > 0);
+    device.SetDisplay(!hidden && !invisible);
+    if (!hidden && invisible)
         Log::Warning("No display: the game runs in an invisible window (SDL video driver " +
                      m_Window->videoDriver() +
                      "); scripts/run without a display plays the demo and writes screenshots instead");
@@ -163,7 +168,6 @@ int DesktopRunner::Run() {
             dt = static_cast<float>(Seconds(now - last));
             last = now;
             clock = Seconds(now - start);
-            m_Mapper->EndEvents(dt);
             if (o.seconds && clock >= *o.seconds) running = false;
         }
         if (m_Autoplay) {

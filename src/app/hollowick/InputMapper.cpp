@@ -160,9 +160,6 @@ void InputMapper::Handle(const SDL_Event& e) {
             if (e.motion.which == SDL_TOUCH_MOUSEID) break;  // already seen as a finger
             const Vec2 p = ToScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
             m_Input.MouseMove(p);
-            if (m_MiddleHeld && m_HaveLastMouse) m_MouseDrag += p - m_LastMouse;
-            m_LastMouse = p;
-            m_HaveLastMouse = true;
             if (m_MouseAsTouch) m_Input.TouchEvent(0, TouchPhase::Moved, p);
             break;
         }
@@ -172,8 +169,6 @@ void InputMapper::Handle(const SDL_Event& e) {
             const bool down = e.type == SDL_MOUSEBUTTONDOWN;
             const Vec2 p = ToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
             m_Input.MouseMove(p);
-            m_LastMouse = p;
-            m_HaveLastMouse = true;
             int button = -1;
             switch (e.button.button) {
                 case SDL_BUTTON_LEFT:
@@ -195,7 +190,6 @@ void InputMapper::Handle(const SDL_Event& e) {
                     break;
             }
             if (button < 0) break;
-            if (button == 2) m_MiddleHeld = down;
             if (button != 0) {
                 m_Input.MouseButton(button, down);
                 break;
@@ -259,6 +253,7 @@ void InputMapper::Handle(const SDL_Event& e) {
             }
             m_LeftStick = m_RightStick = Vec2(0.0f);
             SetStickAxes(0, 0);
+            SetCameraStickAxes(0, 0);
             break;
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP: {
@@ -303,13 +298,15 @@ void InputMapper::Handle(const SDL_Event& e) {
             }
             if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX || e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY)
                 SetStickAxes(m_LeftStick.x, m_LeftStick.y);
+            else
+                SetCameraStickAxes(m_RightStick.x, m_RightStick.y);
             break;
         }
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                 m_Input.ReleaseAll();
                 if (m_FireFromClick) virt.Release("Fire1");
-                m_FireFromClick = m_MouseAsTouch = m_MiddleHeld = false;
+                m_FireFromClick = m_MouseAsTouch = false;
             }
             break;
         default:
@@ -329,15 +326,15 @@ void InputMapper::SetStickAxes(float x, float y) {
     m_StickMoving = moving;
 }
 
-void InputMapper::EndEvents(float deltaTime) {
-    Vec2 camera = m_MouseDrag * InputSystem::kMouseAxisScale + m_RightStick * (kStickCameraSpeed * deltaTime);
-    m_MouseDrag = Vec2(0.0f);
-    const bool nonZero = camera.x != 0.0f || camera.y != 0.0f;
-    if (!nonZero && !m_CameraAxesNonZero) return;
+void InputMapper::SetCameraStickAxes(float x, float y) {
+    // Like the movement stick: written only while the stick is off centre (and once when it comes
+    // back), so an idle controller leaves the camera axes to other sources.
+    const bool moving = x != 0.0f || y != 0.0f;
+    if (!moving && !m_CameraStickMoving) return;
     VirtualControls& virt = m_Input.virtualControls();
-    virt.SetAxis("Mouse X", camera.x);
-    virt.SetAxis("Mouse Y", camera.y);
-    m_CameraAxesNonZero = nonZero;
+    virt.SetAxis("Mouse X", x);
+    virt.SetAxis("Mouse Y", y);
+    m_CameraStickMoving = moving;
 }
 
 }  // namespace hw

@@ -19,16 +19,15 @@ class InputSystem;
 /// touches, and when the machine has no touchscreen the mouse's left button is finger 0 instead of a
 /// mouse button, so on-screen controls and swipes work with a mouse (and the UI, which routes the
 /// mouse and touches alike, sees each click once; the primary-pointer queries read finger 0). A left click
-/// outside the UI holds "Fire1"; moving the mouse with the middle button held drives "Mouse X" / "Mouse Y".
-/// Game controllers come through SDL's controller API: left stick → "Horizontal"/"Vertical", A → "Jump", X →
-/// "Fire1", Start → "Pause", right stick → "Mouse X"/"Mouse Y". Window coordinates (y down, window units) are
-/// converted to drawable pixels with y up.
+/// outside the UI holds "Fire1"; the middle button and the pointer's movement reach the engine's own mouse
+/// axes, which the camera reads while that button is held. Game controllers come through SDL's controller
+/// API: left stick → "Horizontal"/"Vertical", A → "Jump", X → "Fire1", Start → "Pause", right stick → the
+/// camera stick, the virtual "Mouse X"/"Mouse Y" (its tilt, −1..1). Window coordinates (y down, window
+/// units) are converted to drawable pixels with y up.
 class InputMapper {
 public:
-    /// The stick's dead zone as a fraction of full travel.
+    /// The sticks' dead zone as a fraction of full travel.
     static constexpr float kStickDeadZone = 0.2f;
-    /// Camera-axis units per second at full right-stick deflection.
-    static constexpr float kStickCameraSpeed = 12.0f;
 
     explicit InputMapper(InputSystem& input) : m_Input(input) {}
     ~InputMapper();
@@ -41,8 +40,6 @@ public:
     void SetSurface(float scaleX, float scaleY, int drawableHeight);
 
     void Handle(const SDL_Event& event);
-    /// After the frame's events: writes the per-frame camera axes from mouse drags and sticks.
-    void EndEvents(float deltaTime);
 
     static std::optional<KeyCode> KeyFor(SDL_Scancode scancode);
 
@@ -50,6 +47,7 @@ private:
     Vec2 ToScreen(float windowX, float windowY) const;
     int FingerSlot(SDL_FingerID id, bool create);
     void SetStickAxes(float x, float y);
+    void SetCameraStickAxes(float x, float y);
 
     InputSystem& m_Input;
     std::function<bool(Vec2)> m_OverUi;
@@ -58,11 +56,6 @@ private:
 
     bool m_MouseAsTouch = false;
     bool m_FireFromClick = false;
-    bool m_MiddleHeld = false;
-    Vec2 m_MouseDrag{0.0f};  // middle-button movement this frame, pixels
-    Vec2 m_LastMouse{0.0f};
-    bool m_HaveLastMouse = false;
-    bool m_CameraAxesNonZero = false;
 
     std::array<SDL_FingerID, 10> m_Fingers{};
     std::array<bool, 10> m_FingerUsed{};
@@ -70,6 +63,7 @@ private:
     std::vector<SDL_GameController*> m_Controllers;
     Vec2 m_LeftStick{0.0f}, m_RightStick{0.0f};
     bool m_StickMoving = false;
+    bool m_CameraStickMoving = false;
 };
 
 }  // namespace hw

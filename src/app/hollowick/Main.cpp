@@ -57,6 +57,15 @@ int BadArguments(const std::string& problem) {
     return 2;
 }
 
+/// Status 2 with one line when the folder that would hold `file` does not exist.
+std::optional<int> NeedFolder(const char* what, const std::string& file) {
+    if (file.empty()) return std::nullopt;
+    const std::filesystem::path folder = std::filesystem::path(file).parent_path();
+    if (folder.empty() || std::filesystem::is_directory(folder)) return std::nullopt;
+    std::fprintf(stderr, "hollowick: cannot write %s: no folder %s\n", what, folder.string().c_str());
+    return 2;
+}
+
 bool ParseInteger(const std::string& text, long long& out) {
     if (text.empty()) return false;
     char* end = nullptr;
@@ -155,11 +164,9 @@ std::optional<int> ParseArguments(int argc, char** argv, Options& o) {
     if (o.frames && o.seconds) return BadArguments("give --frames or --seconds, not both");
     if ((o.desktop.screenshotEvery > 0) != !o.desktop.screenshotDir.empty())
         return BadArguments("--screenshot-every and --screenshot-dir go together");
-    if (!o.desktop.screenshot.empty()) {
-        const std::filesystem::path folder = std::filesystem::path(o.desktop.screenshot).parent_path();
-        if (!folder.empty() && !std::filesystem::is_directory(folder))
-            return BadArguments("cannot write the screenshot: no folder " + folder.string());
-    }
+    // A missing folder is a problem of the path, not of the command line: one line, no usage text.
+    if (auto status = NeedFolder("the screenshot", o.desktop.screenshot)) return status;
+    if (auto status = NeedFolder("the log file", o.logFile)) return status;
     o.desktop.headless = o.headless;
     return std::nullopt;
 }
@@ -176,8 +183,10 @@ void ApplyPreference(PreferenceStore& prefs, const std::string& key, const std::
 }
 
 int Run(const Options& o) {
-    if (!o.logFile.empty() && !Log::CopyToFile(o.logFile))
-        return BadArguments("cannot write the log file " + o.logFile);
+    if (!o.logFile.empty() && !Log::CopyToFile(o.logFile)) {
+        std::fprintf(stderr, "hollowick: cannot write the log file %s\n", o.logFile.c_str());
+        return 2;
+    }
 
     std::unique_ptr<InputScript> script;
     if (!o.inputFile.empty()) {
@@ -209,20 +218,27 @@ int Run(const Options& o) {
     for (const auto& [key, value] : o.prefs) ApplyPreference(engine.GetSystem<PreferenceStore>(), key, value);
     if (script) engine.GetSystem<InputSystem>().SetScript(std::move(script));
 
+    SceneLoader& scenes = engine.GetSystem<SceneLoader>();
+    const ProjectSettings& project = engine.GetSystem<ProjectSettings>();
     bool loaded = false;
     if (!o.sceneFile.empty()) {
-        loaded = engine.GetSystem<SceneLoader>().LoadFileNow(o.sceneFile);
+        loaded = scenes.LoadFileNow(o.sceneFile);
     } else if (!o.scene.empty()) {
-        const int index = engine.GetSystem<ProjectSettings>().IndexOf(o.scene);
+        std::vector<std::string> ambiguous;
+        const int index = project.IndexOfIgnoringCase(o.scene, &ambiguous);
         if (index < 0) {
-            Log::Error("Scene '" + o.scene + "' is not in the build list (content/project.json)");
+            std::string names;
+            for (const std::string& n : ambiguous) names += (names.empty() ? "" : ", ") + n;
+            if (!ambiguous.empty())
+                Log::Error("Scene '" + o.scene + "' matches " + names + " of the build list (content/project.json)" +
+                           " when case is ignored; give the exact name");
+            else
+                Log::Error("Scene '" + o.scene + "' is not in the build list (content/project.json)");
             return 2;
         }
-        loaded = engine.GetSystem<SceneLoader>().LoadFileNow(o.contentDir + "/" + engine.GetSystem<ProjectSettings>().scenes[index].file,
-                                             engine.GetSystem<ProjectSettings>().scenes[index].name, index);
-    } else if (!engine.GetSystem<ProjectSettings>().scenes.empty()) {
-        loaded = engine.GetSystem<SceneLoader>().LoadFileNow(o.contentDir + "/" + engine.GetSystem<ProjectSettings>().scenes[0].file,
-                                             engine.GetSystem<ProjectSettings>().scenes[0].name, 0);
+        loaded = scenes.LoadBuildSceneNow(index);
+    } else if (!project.scenes.empty()) {
+        loaded = scenes.LoadBuildSceneNow(0);
     } else {
         Log::Error("No scene to start: the build list is empty and no --scene-file was given");
     }

@@ -5,6 +5,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/engine/Engine.h"
+#include "platform/kit/FadeOverlay.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/LineRenderer.h"
@@ -170,6 +171,17 @@ void SceneDrawer::DrawOverlay(int width, int height) {
                         false);
 }
 
+void SceneDrawer::DrawFade(int width, int height) {
+    // The scene's fader covers the whole picture, the HUD and the caption included; the pointer is
+    // the system's and stays visible.
+    const Ref<FadeOverlay> fader = FadeOverlay::Instance();
+    const FadeOverlay* overlay = fader.get();
+    if (!overlay || !overlay->isActiveAndEnabled()) return;
+    Color color = overlay->color;
+    color.a *= Clamp01(overlay->alpha);
+    m_Renderer.DrawRect(Rect{0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height)}, color);
+}
+
 void SceneDrawer::Render(Engine& engine, int width, int height) {
     m_MeshesDrawn = m_Culled = 0;
     m_Renderer.BeginFrame(width, height);
@@ -186,6 +198,7 @@ void SceneDrawer::Render(Engine& engine, int width, int height) {
     m_Renderer.BeginScreen();
     m_Ui.DrawScreen(engine);
     DrawOverlay(width, height);
+    DrawFade(width, height);
     m_Renderer.FlushScreen();
     // GPU copies of assets not drawn for a while go; not every frame, so a briefly culled mesh stays.
     if (++m_FramesSinceCollect >= kCollectEveryFrames) {

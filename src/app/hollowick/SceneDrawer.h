@@ -19,7 +19,8 @@ class SceneObject;
 /// to eight point and spot lights shine too. Renderers are taken from the render world's active list
 /// and culled by the camera (its mask and per-layer distances). Characters (objects on the Player
 /// and Enemy layers) get a blob shadow under their root. Particle effects are billboards. Then the
-/// UI canvases, the immediate-mode GUI and the runner's caption. Scratch lists keep their capacity,
+/// UI canvases, the immediate-mode GUI, the runner's caption and, over all of them, the scene's
+/// screen fader at its opacity. Scratch lists keep their capacity,
 /// so a steady-state frame allocates nothing.
 class SceneDrawer {
 public:
@@ -43,6 +44,7 @@ private:
     void DrawShadowFor(const SceneObject& object, float radius);
     void DrawParticles(Engine& engine);
     void DrawOverlay(int width, int height);
+    void DrawFade(int width, int height);
 
     GlRenderer& m_Renderer;
     UiDrawer m_Ui;

@@ -1,6 +1,7 @@
 #include "platform/camerarig/CameraRigTypes.h"
 
 #include "platform/camerarig/CameraBrain.h"
+#include "platform/camerarig/CameraObstacleAvoider.h"
 #include "platform/camerarig/FreeLookCamera.h"
 #include "platform/camerarig/VirtualCamera.h"
 #include "platform/engine/TypeRegistry.h"
@@ -11,6 +12,7 @@ void RegisterCameraRigTypes(TypeRegistry& registry) {
     registry.Register<VirtualCamera>("VirtualCamera");
     registry.Register<FreeLookCamera, VirtualCamera>("FreeLookCamera");
     registry.Register<CameraBrain>("CameraBrain");
+    registry.Register<CameraObstacleAvoider>("CameraObstacleAvoider");
 }
 
 }  // namespace hw

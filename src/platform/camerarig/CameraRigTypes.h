@@ -2,6 +2,6 @@
 
 namespace hw {
 class TypeRegistry;
-/// Registers VirtualCamera, FreeLookCamera and CameraBrain.
+/// Registers VirtualCamera, FreeLookCamera, CameraBrain and CameraObstacleAvoider.
 void RegisterCameraRigTypes(TypeRegistry& registry);
 }  // namespace hw

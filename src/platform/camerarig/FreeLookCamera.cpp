@@ -77,6 +77,18 @@ void FreeLookCamera::MoveAxes(float deltaTime) {
     yAxis.value = MoveTowards(yAxis.value, kVerticalCentre, step);
 }
 
+bool FreeLookCamera::AimPoint(Vec3& point) const {
+    if (lookAt) {
+        point = lookAt->position();
+        return true;
+    }
+    if (follow) {
+        point = follow->position() + followOffset;
+        return true;
+    }
+    return false;
+}
+
 void FreeLookCamera::PlaceBody(float deltaTime, Vec3& position, Quat& rotation) {
     MoveAxes(deltaTime);
     if (!follow) {

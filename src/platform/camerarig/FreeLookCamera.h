@@ -33,6 +33,9 @@ public:
     /// Height and radius of the orbit at vertical axis value `y` (clamped to 0..1).
     void OrbitAt(float y, float& height, float& radius) const;
 
+    /// The look-at target, else the orbit's centre (follow target + `followOffset`).
+    bool AimPoint(Vec3& point) const override;
+
     void SetHeading(float degrees) { xAxis.value = degrees; }
     void SetRecentering(bool enabled) { yAxisRecentering.enabled = enabled; }
 

@@ -19,6 +19,9 @@ void VirtualCamera::UpdateShot(float deltaTime) {
     Quat rotation = t.rotation();
     PlaceBody(deltaTime, position, rotation);
     if (position != t.position() || rotation != t.rotation()) t.SetPositionAndRotation(position, rotation);
+    // The avoider moves the shot along the line from the aim point, so the camera still faces it.
+    if (CameraObstacleAvoider* avoider = m_Avoider.get(); avoider && avoider->isActiveAndEnabled())
+        position = avoider->Adjust(*this, position, deltaTime);
 
     Vec3 positionNoise{0.0f};
     Vec3 rotationNoise{0.0f};
@@ -26,6 +29,18 @@ void VirtualCamera::UpdateShot(float deltaTime) {
     m_State.position = position + Rotate(rotation, positionNoise);
     m_State.rotation = rotation * Euler(rotationNoise);
     m_State.fieldOfView = Clamp(fieldOfView, kMinFieldOfView, kMaxFieldOfView);
+}
+
+bool VirtualCamera::AimPoint(Vec3& point) const {
+    if (lookAt) {
+        point = lookAt->position();
+        return true;
+    }
+    if (follow) {
+        point = follow->position();
+        return true;
+    }
+    return false;
 }
 
 void VirtualCamera::PlaceBody(float, Vec3& position, Quat& rotation) {
@@ -49,6 +64,7 @@ void VirtualCamera::OnActivate() {
     m_State.position = transform().position();
     m_State.rotation = transform().rotation();
     m_State.fieldOfView = Clamp(fieldOfView, kMinFieldOfView, kMaxFieldOfView);
+    if (CameraObstacleAvoider* avoider = m_Avoider.get()) avoider->Reset();
     Engine::Current().GetSystem<CameraRigSystem>().Add(*this);
 }
 

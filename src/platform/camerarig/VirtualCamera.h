@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "platform/camerarig/CameraObstacleAvoider.h"
 #include "platform/camerarig/CameraState.h"
 #include "platform/camerarig/NoiseChannel.h"
 #include "platform/engine/Component.h"
@@ -11,6 +12,7 @@ namespace hw {
 
 template <class T>
 class TypeBuilder;
+class CameraObstacleAvoider;
 
 /// A shot the camera brain can show: the brain shows the active virtual camera of highest priority
 /// (on a tie, the one activated most recently) and blends between them. An inactive or disabled
@@ -19,7 +21,8 @@ class TypeBuilder;
 /// Placement, once per frame after all frame updates: with a follow target the camera object moves to
 /// the target's position + `followOffset` (world axes); with a look-at target it turns to face that
 /// target's position as it is at that moment (after any jitter of the frame); otherwise its own
-/// transform is the shot. The noise channel's sway is added to the shot, not to the object.
+/// transform is the shot. A `CameraObstacleAvoider` on the same object then keeps the shot out of the
+/// level, and the noise channel's sway is added; both go to the shot, not to the object.
 /// An animation state machine may sit on the same object (the game plays a "HitCamera" state on it).
 class VirtualCamera : public Component {
 public:
@@ -46,6 +49,9 @@ public:
     /// The rig's per-frame pass (the brains' system calls it while the camera is active): moves the
     /// camera object to its shot and advances its noise by `deltaTime` seconds of game time.
     void UpdateShot(float deltaTime);
+    /// The point the camera looks along its line from (the look-at target, else the follow target),
+    /// written to `point`; false when it has neither.
+    virtual bool AimPoint(Vec3& point) const;
 
     static void Describe(TypeBuilder<VirtualCamera>& type);
 
@@ -64,7 +70,9 @@ protected:
 
 private:
     friend class CameraRigSystem;
+    friend class CameraObstacleAvoider;
     CameraState m_State;
+    Ref<CameraObstacleAvoider> m_Avoider;  // set while an active avoider sits on the object
     std::uint64_t m_ActivationOrder = 0;
     std::int32_t m_RigIndex = -1;  // place in the rig system's list while active
 };

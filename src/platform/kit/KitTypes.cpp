@@ -7,6 +7,7 @@
 #include "platform/kit/DeathVolume.h"
 #include "platform/kit/FadeOverlay.h"
 #include "platform/kit/HeroDeathState.h"
+#include "platform/kit/PushableReset.h"
 #include "platform/kit/RandomAudioPlayer.h"
 #include "platform/kit/SpawnEffect.h"
 #include "platform/kit/WeaponTrail.h"
@@ -21,6 +22,7 @@ void RegisterKitTypes(TypeRegistry& registry) {
     registry.Register<WeaponTrail, Component>("WeaponTrail");
     registry.Register<Checkpoint, Component>("Checkpoint");
     registry.Register<DeathVolume, Component>("DeathVolume");
+    registry.Register<PushableReset, Component>("PushableReset");
     StateBehaviourRegistry::Global().Register<HeroDeathState>("HeroDeathState");
 }
 

@@ -1,6 +1,7 @@
 #include "platform/scene/ProjectSettings.h"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 
@@ -154,6 +155,25 @@ int ProjectSettings::IndexOf(const std::string& nameOrAlias) const {
         for (const std::string& a : scenes[i].aliases)
             if (a == nameOrAlias) return static_cast<int>(i);
     }
+    return -1;
+}
+
+int ProjectSettings::IndexOfIgnoringCase(const std::string& nameOrAlias,
+                                         std::vector<std::string>* ambiguous) const {
+    if (const int exact = IndexOf(nameOrAlias); exact >= 0) return exact;
+    const auto same = [&nameOrAlias](const std::string& other) {
+        return other.size() == nameOrAlias.size() &&
+               std::equal(other.begin(), other.end(), nameOrAlias.begin(), [](char a, char b) {
+                   return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+               });
+    };
+    std::vector<int> found;
+    for (std::size_t i = 0; i < scenes.size(); ++i)
+        if (same(scenes[i].name) || std::any_of(scenes[i].aliases.begin(), scenes[i].aliases.end(), same))
+            found.push_back(static_cast<int>(i));
+    if (found.size() == 1) return found[0];
+    if (ambiguous && found.size() > 1)
+        for (int i : found) ambiguous->push_back(scenes[static_cast<std::size_t>(i)].name);
     return -1;
 }
 

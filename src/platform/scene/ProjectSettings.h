@@ -46,6 +46,10 @@ public:
 
     /// The build index of a scene by name or alias, or -1.
     int IndexOf(const std::string& nameOrAlias) const;
+    /// As IndexOf, but when nothing matches exactly, a name or alias equal to `nameOrAlias` ignoring
+    /// ASCII case matches too, provided it picks out one scene. -1 otherwise; when several scenes
+    /// match that way, `ambiguous` (if given) receives their names in build order.
+    int IndexOfIgnoringCase(const std::string& nameOrAlias, std::vector<std::string>* ambiguous = nullptr) const;
     bool HasTag(const std::string& tag) const;
 
 private:

@@ -57,6 +57,16 @@ std::string SceneLoader::FileOf(int buildIndex) const {
     return (std::filesystem::path(p.contentRoot) / p.scenes[static_cast<std::size_t>(buildIndex)].file).string();
 }
 
+bool SceneLoader::LoadBuildSceneNow(int buildIndex) {
+    const std::string file = FileOf(buildIndex);
+    if (file.empty()) {
+        Log::Error("No scene has build index " + std::to_string(buildIndex));
+        return false;
+    }
+    return LoadFileNow(file, m_Engine.GetSystem<ProjectSettings>().scenes[static_cast<std::size_t>(buildIndex)].name,
+                       buildIndex);
+}
+
 bool SceneLoader::LoadScene(const std::string& nameOrAlias) {
     const int index = m_Engine.GetSystem<ProjectSettings>().IndexOf(nameOrAlias);
     if (index < 0) {

@@ -70,6 +70,9 @@ public:
     /// Loads a scene file now (the runner's first scene, tests). On failure every problem is logged
     /// as "file: object path: field: problem" and the previous scenes stay.
     bool LoadFileNow(const std::string& path, std::string name = "", int buildIndex = -1);
+    /// Loads scene `buildIndex` of the build list now, under its build-list name (the runner's first
+    /// scene); false after logging when there is no such scene or it does not load.
+    bool LoadBuildSceneNow(int buildIndex);
     /// Builds a scene from an already parsed document (tests build scenes from strings).
     bool LoadDocumentNow(const Json& document, const std::string& file, std::string name = "", int buildIndex = -1);
     const std::vector<std::string>& lastErrors() const { return m_LastErrors; }

@@ -153,30 +153,49 @@ void UiSystem::Press(int id, Vec2 position, bool primary) {
     p->primary = primary;
     p->position = position;
     p->pressPosition = position;
-    if (OverlayBlocks()) return;
+    if (OverlayBlocks()) {
+        p->awaitingOverlay = true;
+        return;
+    }
+    Pick(*p, position);
+}
 
+void UiSystem::Pick(Pointer& p, Vec2 position) {
+    p.awaitingOverlay = false;
+    p.position = position;
+    p.pressPosition = position;
     UiGraphic* hit = inputEnabled() ? Raycast(position) : nullptr;
     if (hit) {
-        p->upTarget = PointerUpHandlerAbove(hit->sceneObject());
-        p->upTargetOnUi = true;
+        p.upTarget = PointerUpHandlerAbove(hit->sceneObject());
+        p.upTargetOnUi = true;
         UiControl* control = ControlAbove(hit->sceneObject());
         if (control && control->IsInteractable()) {
-            p->control = control;
+            p.control = control;
             ++control->m_PressCount;
-            const PointerEvent e{id, position, position};
+            const PointerEvent e{p.id, position, position};
             Engine::Guard(control, "OnPointerPress", [&] { control->OnPointerPress(e); });
         }
         return;
     }
-    if (m_WorldPicker) p->upTarget = m_WorldPicker(position);
+    if (m_WorldPicker) p.upTarget = m_WorldPicker(position);
 }
 
-void UiSystem::Drag(int id, Vec2 position) {
+void UiSystem::Hold(int id, Vec2 position) {
     Pointer* p = Find(id);
-    if (!p || p->position == position) return;
+    if (!p) return;
+    if (!p->awaitingOverlay) {
+        Drag(*p, position);
+        return;
+    }
     p->position = position;
-    if (UiControl* control = p->control.get(); control && control->isActiveAndEnabled()) {
-        const PointerEvent e{id, position, p->pressPosition};
+    if (!OverlayBlocks()) Pick(*p, position);
+}
+
+void UiSystem::Drag(Pointer& p, Vec2 position) {
+    if (p.position == position) return;
+    p.position = position;
+    if (UiControl* control = p.control.get(); control && control->isActiveAndEnabled()) {
+        const PointerEvent e{p.id, position, p.pressPosition};
         Engine::Guard(control, "OnPointerDrag", [&] { control->OnPointerDrag(e); });
     }
 }
@@ -223,9 +242,8 @@ void UiSystem::RoutePointers() {
                 Press(t.fingerId, t.position, i == 0);
                 break;
             case TouchPhase::Moved:
-                Drag(t.fingerId, t.position);
-                break;
             case TouchPhase::Stationary:
+                Hold(t.fingerId, t.position);
                 break;
             case TouchPhase::Ended:
                 Release(t.fingerId, t.position, true);
@@ -239,7 +257,7 @@ void UiSystem::RoutePointers() {
     if (input.GetMouseButtonDown(0))
         Press(-1, mouse, true);
     else if (input.GetMouseButton(0))
-        Drag(-1, mouse);
+        Hold(-1, mouse);
     if (input.GetMouseButtonUp(0)) Release(-1, mouse, true);
 }
 

@@ -27,7 +27,9 @@ struct UiFrame;
 /// mouse, or the first touch) over the same object it went down on also calls `OnPointerUp` on the
 /// components of that object that override it: the nearest such object above the UI graphic, or,
 /// with no UI under the pointer, the scene object the world picker finds (the physics layer
-/// installs one that casts a ray from the main camera).
+/// installs one that casts a ray from the main camera). A pointer that goes down while a blocking
+/// overlay covers the screen reaches nothing then, and is pressed where it is in the first frame
+/// in which the overlay no longer blocks (a finger already on the stick takes it then).
 class UiSystem final : public EngineSystem {
 public:
     static constexpr int kMaxPointers = 11;  // ten fingers and the mouse
@@ -74,12 +76,19 @@ private:
         Ref<UiControl> control;
         Ref<SceneObject> upTarget;  // the object whose OnPointerUp a release over it calls
         bool upTargetOnUi = false;
+        // Went down while an overlay blocked input: it reaches what lies under it once the overlay
+        // lets go, as if it had gone down there and then.
+        bool awaitingOverlay = false;
     };
 
     void RoutePointers();
     Pointer* Find(int id);
     void Press(int id, Vec2 position, bool primary);
-    void Drag(int id, Vec2 position);
+    /// Sends a pointer that is down to what lies under `position`, as its press.
+    void Pick(Pointer& p, Vec2 position);
+    /// A held pointer at `position` this frame: picks up a press held back by an overlay, else drags.
+    void Hold(int id, Vec2 position);
+    void Drag(Pointer& p, Vec2 position);
     void Release(int id, Vec2 position, bool completed);
     bool OverlayBlocks();
     UiGraphic* RaycastIn(const SceneObject& object, const UiFrame& frame, Vec2 point) const;
