@@ -2,6 +2,8 @@
 
 #include "camera/CameraTypes.h"
 #include "core/CoreTypes.h"
+#include "levelflow/LevelflowTypes.h"
+#include "levelflow/TriggerTypes.h"
 #include "misc/MiscTypes.h"
 #include "platform/RegisterPlatform.h"
 #include "platform/engine/TypeRegistry.h"
@@ -17,6 +19,8 @@ void RegisterAllTypes() {
     RegisterCoreTypes(registry);
     RegisterPlayerTypes(registry);
     RegisterCameraTypes(registry);
+    RegisterLevelflowTypes(registry);
+    RegisterTriggerTypes(registry);
     RegisterSfxTypes(registry);
     RegisterWorldbuildingTypes(registry);
     RegisterMiscTypes(registry);

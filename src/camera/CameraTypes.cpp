@@ -1,5 +1,6 @@
 #include "camera/CameraTypes.h"
 
+#include "camera/CameraFocus.h"
 #include "camera/CameraManager.h"
 #include "camera/CameraNoiseShake.h"
 #include "camera/CameraShake.h"
@@ -14,6 +15,7 @@ void RegisterCameraTypes(TypeRegistry& registry) {
     registry.Register<CameraManager, Component>("CameraManager");
     registry.Register<CameraNoiseShake, Component>("CameraNoiseShake");
     registry.Register<CameraShake, Component>("CameraShake");
+    registry.Register<CameraFocus, Component>("CameraFocus");
     registry.Register<LayerCullDistances, Component>("LayerCullDistances");
     registry.Register<SkyCamera, Component>("SkyCamera");
     // Gameplay below the camera folder asks for shakes through this slot (the hero's hits).

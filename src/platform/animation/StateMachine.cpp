@@ -179,7 +179,8 @@ void StateMachine::BindEvents() {
             for (Component* c : components) {
                 if (c->destroyed()) continue;
                 const TypeInfo* owner = nullptr;
-                const OperationDesc* op = c->type().FindOperation(event.operation, &owner);
+                const OperationDesc* op = c->type().FindOperation(
+                    event.operation, event.hasArgs ? detail::ArgumentCount(event.args) : 0, &owner);
                 if (!op) continue;
                 EventReceiver r;
                 r.target = Ref<Component>(c);

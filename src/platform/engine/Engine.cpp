@@ -203,7 +203,7 @@ void Engine::RunAfterFrameUpdates(Ref<Component> owner, std::function<void()> wo
 
 void Engine::Invoke(Component& target, std::string_view operation, float delay) {
     const TypeInfo* owner = nullptr;
-    const OperationDesc* op = target.type().FindOperation(operation, &owner);
+    const OperationDesc* op = target.type().FindOperation(operation, 0, &owner);
     if (!op || !op->call0) {
         Log::Error("Invoke: " + target.type().name + " has no parameterless operation \"" + std::string(operation) + "\"");
         return;

@@ -15,11 +15,27 @@ void Bind(EventHook::PersistentCall& call, Object* target, LoadContext& ctx, con
     call.target = Ref<Object>(target);
     if (!target) return;  // reported by the resolver; the call is skipped when invoked
     const TypeInfo* type = TargetType(*target);
-    const OperationDesc* op = type ? type->FindOperation(call.operation, &call.owner) : nullptr;
+    const std::size_t given = detail::ArgumentCount(call.args);
+    const OperationDesc* op = type ? type->FindOperation(call.operation, given, &call.owner) : nullptr;
     if (!op) {
         ctx.Error(path, "\"" + (type ? type->name : std::string("object")) + "\" has no operation \"" +
                               call.operation + "\"");
         return;
+    }
+    if (op->arity != given) {
+        // With overloads, name every count the operation takes rather than the first one's.
+        std::string counts;
+        std::size_t overloads = 0;
+        for (const TypeInfo* t = type; t; t = t->base)
+            for (const OperationDesc& other : t->operations)
+                if (other.name == call.operation) {
+                    counts += (overloads++ ? " or " : "") + std::to_string(other.arity);
+                }
+        if (overloads > 1) {
+            ctx.Error(path + ".args", "\"" + call.operation + "\" takes " + counts + " argument(s), found " +
+                                          std::to_string(given));
+            return;
+        }
     }
     call.op = op;
     call.call = op->bind(call.args, ctx, path);
@@ -148,8 +164,15 @@ bool FieldTraits<EventHook>::Read(const Json& j, EventHook& out, LoadContext& ct
             ok = false;
             continue;
         }
+        // The arguments are bound once the target exists; references among them are scoped like the
+        // target, by the template instance the call was written in.
         ctx.DeferReference(std::move(spec), callPath + ".target",
-                           [&call, &ctx, callPath](Object* target) { Bind(call, target, ctx, callPath); });
+                           [&call, &ctx, callPath, scope = ctx.idNamespace()](Object* target) {
+                               const std::string outer = ctx.idNamespace();
+                               ctx.SetIdNamespace(scope);
+                               Bind(call, target, ctx, callPath);
+                               ctx.SetIdNamespace(outer);
+                           });
     }
     return ok;
 }

@@ -60,6 +60,17 @@ const OperationDesc* TypeInfo::FindOperation(std::string_view operation, const T
     return nullptr;
 }
 
+const OperationDesc* TypeInfo::FindOperation(std::string_view operation, std::size_t arity,
+                                             const TypeInfo** owner) const {
+    for (const TypeInfo* t = this; t; t = t->base)
+        for (const OperationDesc& op : t->operations)
+            if (op.name == operation && op.arity == arity) {
+                if (owner) *owner = t;
+                return &op;
+            }
+    return FindOperation(operation, owner);
+}
+
 bool TypeInfo::IsA(const TypeInfo& other) const {
     for (const TypeInfo* t = this; t; t = t->base)
         if (t == &other) return true;
@@ -70,6 +81,11 @@ namespace detail {
 
 std::string ArgumentPath(const std::string& path, std::size_t index) {
     return path + ".args[" + std::to_string(index) + "]";
+}
+
+std::size_t ArgumentCount(const Json& args) {
+    if (args.is_null()) return 0;
+    return args.is_array() ? args.size() : 1;
 }
 
 const Json& ArgumentAt(const Json& args, std::size_t index, std::size_t arity) {

@@ -58,6 +58,12 @@ struct TypeInfo {
 
     const FieldDesc* FindField(std::string_view field, const TypeInfo** owner = nullptr) const;
     const OperationDesc* FindOperation(std::string_view operation, const TypeInfo** owner = nullptr) const;
+    /// An operation may be registered more than once under one name with different parameter counts
+    /// (`ActivityComplete()` and `ActivityComplete(delay)`). This picks the one taking `arity`
+    /// arguments, searching the type and then its bases; when none takes that many it returns the
+    /// first of that name (so the caller reports the argument mismatch), or nullptr.
+    const OperationDesc* FindOperation(std::string_view operation, std::size_t arity,
+                                       const TypeInfo** owner = nullptr) const;
     bool IsA(const TypeInfo& other) const;
 };
 
@@ -95,6 +101,8 @@ private:
 };
 
 std::string ArgumentPath(const std::string& path, std::size_t index);
+/// How many arguments authored `args` give: none for null, the elements of an array, else one.
+std::size_t ArgumentCount(const Json& args);
 const Json& ArgumentAt(const Json& args, std::size_t index, std::size_t arity);
 bool CheckArity(const Json& args, std::size_t arity, LoadContext& ctx, const std::string& path);
 
