@@ -1,5 +1,6 @@
 #include "GameRegistration.h"
 
+#include "ads/AdsTypes.h"
 #include "camera/CameraTypes.h"
 #include "core/CoreTypes.h"
 #include "levelflow/LevelflowTypes.h"
@@ -17,6 +18,7 @@ void RegisterAllTypes() {
     TypeRegistry& registry = TypeRegistry::Global();
     RegisterPlatformTypes(registry);
     RegisterCoreTypes(registry);
+    RegisterAdsTypes(registry);
     RegisterPlayerTypes(registry);
     RegisterCameraTypes(registry);
     RegisterLevelflowTypes(registry);

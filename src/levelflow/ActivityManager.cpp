@@ -12,7 +12,7 @@
 namespace hw {
 namespace {
 
-PreferenceStore& Prefs() { return Engine::Current().prefs(); }
+PreferenceStore& Prefs() { return PreferenceStore::Current(); }
 
 }  // namespace
 

@@ -235,12 +235,12 @@ void Battery_Collected::OnStart() {
 }
 
 void Battery_Collected::check_If_Collected() {
-    if (Engine::Current().prefs().GetInt(Battery_Name) == 1) sceneObject().SetActive(false);
+    if (PreferenceStore::Current().GetInt(Battery_Name) == 1) sceneObject().SetActive(false);
 }
 
 void Battery_Collected::Collected() {
     if (Battery_Name.empty()) Battery_Name = sceneObject().name();  // collected before its first frame
-    Engine::Current().prefs().SetInt(Battery_Name, 1);
+    PreferenceStore::Current().SetInt(Battery_Name, 1);
 }
 
 }  // namespace hw

@@ -29,7 +29,7 @@
 namespace hw {
 namespace {
 
-PreferenceStore& Prefs() { return Engine::Current().prefs(); }
+PreferenceStore& Prefs() { return PreferenceStore::Current(); }
 
 void SetActive(const Ref<SceneObject>& object, bool active) {
     if (SceneObject* o = object.get()) o->SetActive(active);
@@ -395,7 +395,7 @@ Routine UIManager::LoadingRoutine(std::string scene) {
     if (Slider* bar = LoadingSlider.get()) bar->SetValue(0.0f);
     // Real time: a report that freezes the game meanwhile must not hold the load back for ever.
     co_await WaitRealtime(kLoadingDelay);
-    operation = Engine::Current().scenes().LoadSceneAsync(scene);
+    operation = Engine::Current().GetSystem<SceneLoader>().LoadSceneAsync(scene);
     if (!operation) {
         Log::Error("UIManager: the scene \"" + scene + "\" is not in the build list; the level goes on");
         SetActive(Loading, false);

@@ -29,7 +29,7 @@ void AdvertGlue::ShowInterstitial() { Request("interstitial", ""); }
 void AdvertGlue::ShowRewarded() { Request("rewarded", ""); }
 
 std::string AdvertGlue::RatingPageLink() {
-    const bool alternative = Engine::HasCurrent() && Engine::Current().prefs().GetInt(kAlternativeStoreKey) == 1;
+    const bool alternative = Engine::HasCurrent() && PreferenceStore::Current().GetInt(kAlternativeStoreKey) == 1;
     return std::string(alternative ? kAlternativeStoreAppLink : kMainStoreAppLink) + kApplicationId;
 }
 
