@@ -395,7 +395,7 @@ Routine UIManager::LoadingRoutine(std::string scene) {
     if (Slider* bar = LoadingSlider.get()) bar->SetValue(0.0f);
     // Real time: a report that freezes the game meanwhile must not hold the load back for ever.
     co_await WaitRealtime(kLoadingDelay);
-    operation = Engine::Current().GetSystem<SceneLoader>().LoadSceneAsync(scene);
+    operation = SceneLoader::Current().LoadSceneAsync(scene);
     if (!operation) {
         Log::Error("UIManager: the scene \"" + scene + "\" is not in the build list; the level goes on");
         SetActive(Loading, false);

@@ -26,36 +26,36 @@ namespace hw {
 namespace {
 
 // The state machine's names, as ids computed once.
-constexpr int k_HashForwardSpeed = StateMachine::Hash("ForwardSpeed");
-constexpr int k_HashAngleDeltaRad = StateMachine::Hash("AngleDeltaRad");
-constexpr int k_HashAirborneVerticalSpeed = StateMachine::Hash("AirborneVerticalSpeed");
-constexpr int k_HashStateTime = StateMachine::Hash("StateTime");
-constexpr int k_HashFootFall = StateMachine::Hash("FootFall");
-constexpr int k_HashGrounded = StateMachine::Hash("Grounded");
-constexpr int k_HashInputDetected = StateMachine::Hash("InputDetected");
-constexpr int k_HashIsPushing = StateMachine::Hash("IsPushing");
-constexpr int k_HashTimeoutToIdle = StateMachine::Hash("TimeoutToIdle");
-constexpr int k_HashMeleeAttack = StateMachine::Hash("MeleeAttack");
-constexpr int k_HashHurt = StateMachine::Hash("Hurt");
-constexpr int k_HashDeath = StateMachine::Hash("Death");
-constexpr int k_HashRespawn = StateMachine::Hash("Respawn");
-constexpr int k_HashHurtFromX = StateMachine::Hash("HurtFromX");
-constexpr int k_HashHurtFromY = StateMachine::Hash("HurtFromY");
+constexpr int kHashForwardSpeed = StateMachine::Hash("ForwardSpeed");
+constexpr int kHashAngleDeltaRad = StateMachine::Hash("AngleDeltaRad");
+constexpr int kHashAirborneVerticalSpeed = StateMachine::Hash("AirborneVerticalSpeed");
+constexpr int kHashStateTime = StateMachine::Hash("StateTime");
+constexpr int kHashFootFall = StateMachine::Hash("FootFall");
+constexpr int kHashGrounded = StateMachine::Hash("Grounded");
+constexpr int kHashInputDetected = StateMachine::Hash("InputDetected");
+constexpr int kHashIsPushing = StateMachine::Hash("IsPushing");
+constexpr int kHashTimeoutToIdle = StateMachine::Hash("TimeoutToIdle");
+constexpr int kHashMeleeAttack = StateMachine::Hash("MeleeAttack");
+constexpr int kHashHurt = StateMachine::Hash("Hurt");
+constexpr int kHashDeath = StateMachine::Hash("Death");
+constexpr int kHashRespawn = StateMachine::Hash("Respawn");
+constexpr int kHashHurtFromX = StateMachine::Hash("HurtFromX");
+constexpr int kHashHurtFromY = StateMachine::Hash("HurtFromY");
 
-constexpr int k_HashLocomotion = StateMachine::Hash("Locomotion");
-constexpr int k_HashAirborne = StateMachine::Hash("Airborne");
-constexpr int k_HashLanding = StateMachine::Hash("Landing");
-constexpr int k_HashCombo1 = StateMachine::Hash("NimbetCombo1");
-constexpr int k_HashCombo2 = StateMachine::Hash("NimbetCombo2");
-constexpr int k_HashCombo3 = StateMachine::Hash("NimbetCombo3");
-constexpr int k_HashCombo4 = StateMachine::Hash("NimbetCombo4");
-constexpr int k_HashDeathState = StateMachine::Hash("NimbetDeath");
+constexpr int kHashLocomotion = StateMachine::Hash("Locomotion");
+constexpr int kHashAirborne = StateMachine::Hash("Airborne");
+constexpr int kHashLanding = StateMachine::Hash("Landing");
+constexpr int kHashCombo1 = StateMachine::Hash("NimbetCombo1");
+constexpr int kHashCombo2 = StateMachine::Hash("NimbetCombo2");
+constexpr int kHashCombo3 = StateMachine::Hash("NimbetCombo3");
+constexpr int kHashCombo4 = StateMachine::Hash("NimbetCombo4");
+constexpr int kHashDeathState = StateMachine::Hash("NimbetDeath");
 
-constexpr int k_HashBlockInput = StateMachine::Hash("BlockInput");
+constexpr int kHashBlockInput = StateMachine::Hash("BlockInput");
 
 bool IsCombo(int stateId) {
-    return stateId == k_HashCombo1 || stateId == k_HashCombo2 || stateId == k_HashCombo3 ||
-           stateId == k_HashCombo4;
+    return stateId == kHashCombo1 || stateId == kHashCombo2 || stateId == kHashCombo3 ||
+           stateId == kHashCombo4;
 }
 
 Json VecJson(Vec3 v) {
@@ -138,7 +138,7 @@ void PlayerController::OnActivate() {
     std::vector<Renderer*> renderers;
     sceneObject().GetComponentsInChildren<Renderer>(renderers, true);
     m_Renderers.assign(renderers.begin(), renderers.end());
-    c = FindObjectOfType<Camera>();
+    m_Camera = FindObjectOfType<Camera>();
 }
 
 void PlayerController::OnDeactivate() {
@@ -158,7 +158,7 @@ void PlayerController::OnPhysicsStep() {
     CacheAnimatorState();
     UpdateInputBlocking();
     EquipMeleeWeapon(IsWeaponEquiped());
-    m_Animator->SetFloat(k_HashStateTime, Repeat(m_CurrentStateInfo.normalizedTime, 1.0f));
+    m_Animator->SetFloat(kHashStateTime, Repeat(m_CurrentStateInfo.normalizedTime, 1.0f));
     UpdateAttackTrigger();
 
     Vec2 moveInput = m_Input->MoveInput();
@@ -170,6 +170,7 @@ void PlayerController::OnPhysicsStep() {
     PlayAudio();
     TimeoutToIdle();
     m_PreviouslyGrounded = m_IsGrounded;
+    m_Input->EndStep();
 }
 
 void PlayerController::CacheAnimatorState() {
@@ -182,13 +183,13 @@ void PlayerController::CacheAnimatorState() {
 }
 
 void PlayerController::UpdateInputBlocking() {
-    const bool inputBlocked = m_CurrentStateInfo.tagHash == k_HashBlockInput && !m_IsAnimatorTransitioning;
-    m_Input->playerControllerInputBlocked = inputBlocked || m_NextStateInfo.tagHash == k_HashBlockInput;
+    const bool inputBlocked = m_CurrentStateInfo.tagHash == kHashBlockInput && !m_IsAnimatorTransitioning;
+    m_Input->playerControllerInputBlocked = inputBlocked || m_NextStateInfo.tagHash == kHashBlockInput;
 }
 
 void PlayerController::UpdateAttackTrigger() {
-    m_Animator->ResetTrigger(k_HashMeleeAttack);
-    if (m_Input->Attack() && canAttack) m_Animator->SetTrigger(k_HashMeleeAttack);
+    m_Animator->ResetTrigger(kHashMeleeAttack);
+    if (m_Input->Attack() && canAttack) m_Animator->SetTrigger(kHashMeleeAttack);
 }
 
 bool PlayerController::IsMoveInput() const {
@@ -197,9 +198,9 @@ bool PlayerController::IsMoveInput() const {
 
 void PlayerController::CalculateForwardMovement(Vec2 moveInput) {
     m_DesiredForwardSpeed = Magnitude(moveInput) * maxForwardSpeed;
-    const float acceleration = IsMoveInput() ? k_GroundAcceleration : k_GroundDeceleration;
+    const float acceleration = IsMoveInput() ? kGroundAcceleration : kGroundDeceleration;
     m_ForwardSpeed = MoveTowards(m_ForwardSpeed, m_DesiredForwardSpeed, acceleration * Time::deltaTime());
-    m_Animator->SetFloat(k_HashForwardSpeed, m_ForwardSpeed);
+    m_Animator->SetFloat(kHashForwardSpeed, m_ForwardSpeed);
 }
 
 void PlayerController::CalculateVerticalMovement() {
@@ -211,7 +212,7 @@ void PlayerController::CalculateVerticalMovement() {
 
     const float dt = Time::deltaTime();
     if (m_IsGrounded) {
-        m_VerticalSpeed = -gravity * k_StickingGravityProportion;
+        m_VerticalSpeed = -gravity * kStickingGravityProportion;
         if (jumpPressed && m_ReadyToJump && !m_InCombo) {
             m_VerticalSpeed = jumpSpeed;
             m_IsGrounded = false;
@@ -219,13 +220,13 @@ void PlayerController::CalculateVerticalMovement() {
         }
         return;
     }
-    if (!jumpHeld && m_VerticalSpeed > 0.0f) m_VerticalSpeed -= k_JumpAbortSpeed * dt;
+    if (!jumpHeld && m_VerticalSpeed > 0.0f) m_VerticalSpeed -= kJumpAbortSpeed * dt;
     if (Approximately(m_VerticalSpeed, 0.0f)) m_VerticalSpeed = 0.0f;
     m_VerticalSpeed -= gravity * dt;
 }
 
 Vec3 PlayerController::CameraForward() const {
-    const Camera* camera = c.get();
+    const Camera* camera = m_Camera.get();
     if (!camera) return Vec3Forward();
     const float yaw = EulerAngles(camera->transform().rotation()).y;
     Vec3 forward = Rotate(AngleAxis(yaw, Vec3Up()), Vec3Forward());
@@ -257,26 +258,26 @@ bool PlayerController::IsOrientationUpdated() const {
         return (!m_IsAnimatorTransitioning && m_CurrentStateInfo.shortNameHash == stateId) ||
                m_NextStateInfo.shortNameHash == stateId;
     };
-    return inOrHeadingInto(k_HashLocomotion) || inOrHeadingInto(k_HashAirborne) ||
-           inOrHeadingInto(k_HashLanding) || m_InCombo;
+    return inOrHeadingInto(kHashLocomotion) || inOrHeadingInto(kHashAirborne) ||
+           inOrHeadingInto(kHashLanding) || m_InCombo;
 }
 
 void PlayerController::UpdateOrientation(Vec2 moveInput) {
-    m_Animator->SetFloat(k_HashAngleDeltaRad, m_AngleDiff * kDeg2Rad);
+    m_Animator->SetFloat(kHashAngleDeltaRad, m_AngleDiff * kDeg2Rad);
     // Without a desired speed (a zero top speed) the hero turns as if standing, rather than by 0/0.
     const float speedShare = m_DesiredForwardSpeed > 0.0f ? m_ForwardSpeed / m_DesiredForwardSpeed : 0.0f;
     float turnSpeed = Lerp(maxTurnSpeed, minTurnSpeed, speedShare);
     if (!m_IsGrounded) {
         const Vec3 localInput(moveInput.x, 0.0f, moveInput.y);
         turnSpeed *=
-            Angle(transform().forward(), localInput) * k_InverseOneEighty * k_AirborneTurnSpeedProportion;
+            Angle(transform().forward(), localInput) * kInverseOneEighty * kAirborneTurnSpeedProportion;
     }
     m_TargetRotation = RotateTowards(transform().rotation(), m_TargetRotation, turnSpeed * Time::deltaTime());
     transform().SetRotation(m_TargetRotation);
 }
 
 void PlayerController::PlaySurfaceSound(RandomAudioPlayer& player) {
-    player.PlayRandomClip(m_CurrentWalkingSurface.get(), m_ForwardSpeed < k_RunningSoundSpeed ? 0 : 1);
+    player.PlayRandomClip(m_CurrentWalkingSurface.get(), m_ForwardSpeed < kRunningSoundSpeed ? 0 : 1);
 }
 
 bool PlayerController::BecameState(int stateId) const {
@@ -286,14 +287,14 @@ bool PlayerController::BecameState(int stateId) const {
 void PlayerController::PlayAudio() {
     if (RandomAudioPlayer* footsteps = footstepPlayer.get()) {
         // One footstep per foot contact: played when the curve rises, re-armed once it has fallen.
-        const float footFall = m_Animator->GetFloat(k_HashFootFall);
-        if (footFall > k_FootFallThreshold && !footsteps->playing && footsteps->canPlay) {
+        const float footFall = m_Animator->GetFloat(kHashFootFall);
+        if (footFall > kFootFallThreshold && !footsteps->playing && footsteps->canPlay) {
             footsteps->playing = true;
             footsteps->canPlay = false;
             PlaySurfaceSound(*footsteps);
         } else if (footsteps->playing) {
             footsteps->playing = false;
-        } else if (footFall < k_FootFallThreshold && !footsteps->canPlay) {
+        } else if (footFall < kFootFallThreshold && !footsteps->canPlay) {
             footsteps->canPlay = true;
         }
     }
@@ -305,7 +306,7 @@ void PlayerController::PlayAudio() {
         if (RandomAudioPlayer* emote = emoteJumpPlayer.get()) emote->PlayRandomClip();
     // The hurt sound is the hit's own (Damaged): entering the Hurt state that the hit triggers
     // must not play it a second time.
-    if (BecameState(k_HashDeathState))
+    if (BecameState(kHashDeathState))
         if (RandomAudioPlayer* emote = emoteDeathPlayer.get()) emote->PlayRandomClip();
     const bool comboStarted = IsCombo(m_CurrentStateInfo.shortNameHash) &&
                               m_CurrentStateInfo.shortNameHash != m_PreviousCurrentStateInfo.shortNameHash;
@@ -319,13 +320,13 @@ void PlayerController::TimeoutToIdle() {
         m_IdleTimer += Time::deltaTime();
         if (m_IdleTimer >= idleTimeout) {
             m_IdleTimer = 0.0f;
-            m_Animator->SetTrigger(k_HashTimeoutToIdle);
+            m_Animator->SetTrigger(kHashTimeoutToIdle);
         }
     } else {
         m_IdleTimer = 0.0f;
-        m_Animator->ResetTrigger(k_HashTimeoutToIdle);
+        m_Animator->ResetTrigger(kHashTimeoutToIdle);
     }
-    m_Animator->SetBool(k_HashInputDetected, inputDetected);
+    m_Animator->SetBool(kHashInputDetected, inputDetected);
 }
 
 // ---- Root motion -------------------------------------------------------------------------------
@@ -356,18 +357,21 @@ void PlayerController::OnRootMotion() {
             }
         }
     }
+    // One move uses the air jump up (on the ground it lapses): sampling, which cleared it before,
+    // may have stopped in the very frame of the air jump, and every later move would launch again.
+    m_Input->m_Double_Jump = false;
     t.SetRotation(t.rotation() * m_Animator->deltaRotation());
     movement += m_VerticalSpeed * Vec3Up() * dt;
     m_CharCtrl->Move(movement);
     m_IsGrounded = m_CharCtrl->isGrounded();
-    if (!m_IsGrounded) m_Animator->SetFloat(k_HashAirborneVerticalSpeed, m_VerticalSpeed);
-    m_Animator->SetBool(k_HashGrounded, m_IsGrounded);
+    if (!m_IsGrounded) m_Animator->SetFloat(kHashAirborneVerticalSpeed, m_VerticalSpeed);
+    m_Animator->SetBool(kHashGrounded, m_IsGrounded);
 }
 
 // ---- Combat ------------------------------------------------------------------------------------
 
 void PlayerController::Start_Pushing(bool isActive) {
-    if (m_Animator) m_Animator->SetBool(k_HashIsPushing, isActive);
+    if (m_Animator) m_Animator->SetBool(kHashIsPushing, isActive);
 }
 
 bool PlayerController::IsWeaponEquiped() const {
@@ -385,7 +389,7 @@ void PlayerController::EquipMeleeWeapon(bool equip) {
         }
     }
     m_InCombo = equip;
-    if (!equip && m_Animator) m_Animator->ResetTrigger(k_HashMeleeAttack);
+    if (!equip && m_Animator) m_Animator->ResetTrigger(kHashMeleeAttack);
 }
 
 void PlayerController::MeleeAttackStart(int throwing) {
@@ -402,7 +406,7 @@ void PlayerController::MeleeAttackEnd() {
 }
 
 void PlayerController::Stop_Trail() {
-    if (WeaponTrail* trail = Weapon_Trail.get()) trail->StopSmoothly(k_TrailFadeTime);
+    if (WeaponTrail* trail = Weapon_Trail.get()) trail->StopSmoothly(kTrailFadeTime);
 }
 
 void PlayerController::OnReceiveMessage(MessageType type, DamageReceiver&, const DamageMessage& data) {
@@ -420,18 +424,18 @@ void PlayerController::OnReceiveMessage(MessageType type, DamageReceiver&, const
 
 void PlayerController::Damaged(DamageMessage damageMessage) {
     if (!m_Animator) return;
-    m_Animator->SetTrigger(k_HashHurt);
+    m_Animator->SetTrigger(kHashHurt);
     Vec3 forward = damageMessage.damageSource - transform().position();
     forward.y = 0.0f;
     const Vec3 localHurt = transform().InverseTransformDirection(forward);
-    m_Animator->SetFloat(k_HashHurtFromX, localHurt.x);
-    m_Animator->SetFloat(k_HashHurtFromY, localHurt.z);
+    m_Animator->SetFloat(kHashHurtFromX, localHurt.x);
+    m_Animator->SetFloat(kHashHurtFromY, localHurt.z);
     ShakeRequests::Raise(kPlayerHitShakeAmount, kPlayerHitShakeTime);
     if (RandomAudioPlayer* hurt = hurtAudioPlayer.get()) hurt->PlayRandomClip();
 }
 
 void PlayerController::Die(DamageMessage) {
-    if (m_Animator) m_Animator->SetTrigger(k_HashDeath);
+    if (m_Animator) m_Animator->SetTrigger(kHashDeath);
     m_ForwardSpeed = 0.0f;
     m_VerticalSpeed = 0.0f;
     m_Respawning = true;
@@ -458,7 +462,7 @@ Checkpoint* PlayerController::currentCheckpoint() const {
 }
 
 Routine PlayerController::RespawnRoutine() {
-    while (m_CurrentStateInfo.shortNameHash != k_HashDeathState || !m_IsAnimatorTransitioning)
+    while (m_CurrentStateInfo.shortNameHash != kHashDeathState || !m_IsAnimatorTransitioning)
         co_await NextFrame();
 
     const Ref<FadeOverlay> fader = FadeOverlay::Instance();
@@ -481,7 +485,7 @@ Routine PlayerController::RespawnRoutine() {
             "at the "
             "spawn?");
     }
-    if (m_Animator) m_Animator->SetTrigger(k_HashRespawn);
+    if (m_Animator) m_Animator->SetTrigger(kHashRespawn);
     if (spawn) spawn->StartEffect();
 
     if (const Ref<FadeOverlay> fadeIn = FadeOverlay::Instance()) co_await fadeIn->FadeSceneIn();

@@ -36,20 +36,20 @@ class PlayerController final : public Component,
                                public MessageReceiver,
                                public KitHero {
 public:
-    static constexpr float k_GroundAcceleration = 20.0f;
-    static constexpr float k_GroundDeceleration = 25.0f;
+    static constexpr float kGroundAcceleration = 20.0f;
+    static constexpr float kGroundDeceleration = 25.0f;
     /// Grounded, the capsule is pressed down at this share of gravity, so it keeps to slopes.
-    static constexpr float k_StickingGravityProportion = 0.3f;
+    static constexpr float kStickingGravityProportion = 0.3f;
     /// Deceleration of a rise once the jump button is let go.
-    static constexpr float k_JumpAbortSpeed = 10.0f;
-    static constexpr float k_AirborneTurnSpeedProportion = 5.4f;
-    static constexpr float k_InverseOneEighty = 1.0f / 180.0f;
+    static constexpr float kJumpAbortSpeed = 10.0f;
+    static constexpr float kAirborneTurnSpeedProportion = 5.4f;
+    static constexpr float kInverseOneEighty = 1.0f / 180.0f;
     static constexpr float k_GroundedRayDistance = 1.0f;
     /// Above this the "FootFall" curve says a foot is down.
-    static constexpr float k_FootFallThreshold = 0.01f;
+    static constexpr float kFootFallThreshold = 0.01f;
     /// Below this forward speed footsteps and landings come from bank 0 (walking), else bank 1.
-    static constexpr float k_RunningSoundSpeed = 4.0f;
-    static constexpr float k_TrailFadeTime = 1.0f;
+    static constexpr float kRunningSoundSpeed = 4.0f;
+    static constexpr float kTrailFadeTime = 1.0f;
 
     // Tuning.
     float maxForwardSpeed = 8.0f;
@@ -150,7 +150,7 @@ private:
     Ref<StateMachine> m_Animator;
     Ref<DamageReceiver> m_Damageable;
     Ref<WeaponTrail> Weapon_Trail;
-    Ref<Camera> c;
+    Ref<Camera> m_Camera;  // the camera whose yaw steers the hero: the first active one at activation
     std::vector<Ref<Renderer>> m_Renderers;
     Ref<Checkpoint> m_CurrentCheckpoint;
 

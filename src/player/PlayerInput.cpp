@@ -46,6 +46,7 @@ void PlayerInput::Describe(TypeBuilder<PlayerInput>& type) {
         .State("m_Attack", [](const PlayerInput& p) { return p.m_Attack; })
         .State("m_Pause", [](const PlayerInput& p) { return p.m_Pause; })
         .State("m_Double_Jump", [](const PlayerInput& p) { return p.m_Double_Jump; })
+        .State("m_JumpTaken", [](const PlayerInput& p) { return p.m_JumpTaken; })
         .State("Jump_Count", [](const PlayerInput& p) { return p.Jump_Count; })
         .State("Front_Check", [](const PlayerInput& p) { return p.Front_Check; })
         .State("Show_Jump_Tutorial", [](const PlayerInput& p) { return p.Show_Jump_Tutorial; })
@@ -86,14 +87,25 @@ void PlayerInput::OnFrame() {
         m_Movement = Vec2(0.0f);
         return;
     }
+    // Presses wait for a physics step: a frame that follows no step since the last sample keeps them.
+    const double stepClock = StepClock();
+    const bool stepped = stepClock != m_SampledAtStep;
+    m_SampledAtStep = stepClock;
+
     Detect_Front();
     m_Movement = Vec2(VirtualInput::GetAxis("Horizontal"), VirtualInput::GetAxis("Vertical"));
     m_Camera = Vec2(VirtualInput::GetAxis("Mouse X"), VirtualInput::GetAxis("Mouse Y"));
 
     const bool jumpDown = VirtualInput::GetButtonDown("Jump");
-    m_Jump = jumpDown;
+    if (jumpDown) {
+        m_Jump = true;
+        m_JumpTaken = false;
+    } else if (stepped) {
+        m_Jump = false;
+    }
     m_JumpHeld = VirtualInput::GetButton("Jump");
-    m_Double_Jump = false;
+    // The controller clears an air jump when it applies it; this covers a step that had no move.
+    if (stepped) m_Double_Jump = false;
     const bool grounded = HeroGrounded();
     // The air jump is tested before the landing resets the count, so one flight allows one air jump.
     if (!grounded && jumpDown) TryAirJump();
@@ -104,6 +116,10 @@ void PlayerInput::OnFrame() {
     }
     if (VirtualInput::GetButtonDown("Fire1")) RestartAttackHold();
     m_Pause = VirtualInput::GetButtonDown("Pause");
+}
+
+double PlayerInput::StepClock() {
+    return Engine::Current().time().fixedTime;
 }
 
 bool PlayerInput::HeroGrounded() const {
@@ -161,6 +177,7 @@ void PlayerInput::Show_Tutorial() {
 }
 
 void PlayerInput::RestartAttackHold() {
+    m_AttackPressedAtStep = StepClock();
     StopRoutine(m_AttackWaitRoutine);
     m_AttackWaitRoutine = StartRoutine(AttackHold());
 }
@@ -168,6 +185,8 @@ void PlayerInput::RestartAttackHold() {
 Routine PlayerInput::AttackHold() {
     m_Attack = true;
     co_await m_AttackInputWait;  // scaled game time
+    // A physics step longer than the hold could otherwise pass the press by.
+    while (StepClock() == m_AttackPressedAtStep) co_await NextFrame();
     m_Attack = false;
 }
 

@@ -17,6 +17,11 @@ class StateMachine;
 /// The hero's controls: samples the virtual controls once per rendered frame (also while the time
 /// scale is 0) and hands them to the hero's controller through gated read-only properties. Owns the
 /// air jump with its wings, the one-time jump tutorial and the pushing of "Dragable" objects.
+///
+/// The controller reads in physics steps, which run before the frame hooks and not once per frame:
+/// a frame may run none (a fast display) or several (a slow one). So a press travels to the steps
+/// like a command: it is latched until a physics step has followed it, and taken by exactly one step
+/// (`EndStep`). Held state is not latched: a step reads it as last sampled before the step.
 class PlayerInput final : public ControlGate {
 public:
     /// What sampling needs from the hero's controller on the same object: whether the character
@@ -46,13 +51,18 @@ public:
     // The last sampled values.
     Vec2 m_Movement{0.0f};
     Vec2 m_Camera{0.0f};
+    /// The jump button went down in the last sampled frame, or in an earlier one that no physics
+    /// step has followed yet. Frozen with the rest while sampling is off.
     bool m_Jump = false;
-    /// The jump button was held in the last sampled frame (the controller cuts a rise short without it).
+    /// The jump button was held in the last sampled frame (the controller cuts a rise short and
+    /// re-arms the jump without it).
     bool m_JumpHeld = false;
-    /// True for k_AttackInputDuration seconds of game time after the attack button went down.
+    /// True for k_AttackInputDuration seconds of game time after the attack button went down, and in
+    /// any case until a physics step has run since.
     bool m_Attack = false;
     bool m_Pause = false;
-    /// An air jump was triggered in the last sampled frame; the controller applies it.
+    /// An air jump was triggered and waits for the controller, whose next move applies it and
+    /// clears this (it is not left to sampling, which may have stopped by then).
     bool m_Double_Jump = false;
 
     /// Sampling gate: while false only the movement is cleared each frame; the rest keeps its value.
@@ -81,10 +91,15 @@ public:
 
     Vec2 MoveInput() const { return blocked() ? Vec2(0.0f) : m_Movement; }
     Vec2 CameraInput() const { return blocked() ? Vec2(0.0f) : m_Camera; }
-    bool JumpInput() const { return m_Jump && !blocked(); }
+    /// The jump press for the current physics step: true in the first step after the press only.
+    bool JumpInput() const { return m_Jump && !m_JumpTaken && !blocked(); }
     bool JumpHeld() const { return m_JumpHeld && !blocked(); }
     bool Attack() const { return m_Attack && !blocked(); }
     bool Pause() const { return m_Pause; }
+
+    /// The hero's controller calls this at the end of each of its physics steps: the latched jump
+    /// press has been seen, so a second step in the same frame does not see it again.
+    void EndStep() { m_JumpTaken = true; }
 
     bool HaveControl() const { return !m_ExternalInputBlocked; }
     void ReleaseControl() { m_ExternalInputBlocked = true; }
@@ -102,6 +117,8 @@ public:
 
 private:
     bool blocked() const { return playerControllerInputBlocked || m_ExternalInputBlocked; }
+    /// The game time of the physics steps taken so far: it moves exactly when a step has run.
+    static double StepClock();
     bool HeroGrounded() const;
     void Detect_Front();
     /// The probe ahead of the hero: true when it meets a "Dragable" collider nearly head-on, which
@@ -123,6 +140,9 @@ private:
 
     Wait m_AttackInputWait{k_AttackInputDuration};
     RoutineHandle m_AttackWaitRoutine;
+    bool m_JumpTaken = false;                         // a physics step has seen the latched jump press
+    double m_SampledAtStep = -1.0;                    // StepClock() at the last sampled frame
+    double m_AttackPressedAtStep = 0;                 // StepClock() when the attack button last went down
     const GroundReport* m_GroundReport = nullptr;     // the controller seen as a ground report
     mutable std::uint8_t m_ReportedMissingPages = 0;  // one bit per tutorial page already logged
     static Ref<PlayerInput> s_Instance;

@@ -193,6 +193,22 @@ TEST_F(CameraFocusTest, AConversationEndingDuringAShotLeavesTheHeroWithTheShot) 
     EXPECT_EQ(hud().focusHolds(), 0);
 }
 
+TEST_F(CameraFocusTest, AManualShotEndedWithoutGivingBackKeepsTheFocusAfterItsObjectGoesOff) {
+    Load(R"(, "EndManually": true, "OnControls": false)");
+    shot().Focus();
+    world->Step(30);
+    shot().FocusEnd();
+    world->Step(2);
+    EXPECT_FALSE(world->Object("DoorShot").activeSelf());
+    EXPECT_FALSE(heroControls()) << "switching the handed-over shot off does not take its hand-over back";
+    world->Find<DialogueTrigger>("Other").TriggerDialogue();
+    DialogueManager& dialogue = world->Find<DialogueManager>("DialogueCanvas");
+    dialogue.Continue();
+    dialogue.Continue();
+    world->Step(1);
+    EXPECT_TRUE(heroControls());
+}
+
 TEST_F(CameraFocusTest, AShotStandsStillWhileTheTimeScaleIsZero) {
     Load(R"(, "FocusTimer": 2)");
     shot().Focus();

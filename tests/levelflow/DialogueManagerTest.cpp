@@ -259,5 +259,20 @@ TEST_F(DialogueManagerTest, ARecordDestroyedMidConversationEndsItQuietly) {
     EXPECT_TRUE(heroControls());
 }
 
+TEST(DialogueWithoutHud, AConversationSwitchesTheHerosControlsItselfInASceneWithoutAHud) {
+    RegisterAllTypes();
+    TestWorld world(test::LevelScene());
+    ASSERT_TRUE(world.loaded());
+    world.Step(1);
+    PlayerInput& hero = world.Find<PlayerInput>("Main_Player");
+    DialogueManager& manager = world.Find<DialogueManager>("DialogueCanvas");
+    world.Find<DialogueTrigger>("Character/Dialogue").TriggerDialogue();
+    EXPECT_TRUE(manager.isDialogingNow());
+    EXPECT_FALSE(hero.CanControl);
+    for (int i = 0; i < 6 && manager.isDialogingNow(); ++i) manager.Continue();
+    EXPECT_FALSE(manager.isDialogingNow());
+    EXPECT_TRUE(hero.CanControl);
+}
+
 }  // namespace
 }  // namespace hw

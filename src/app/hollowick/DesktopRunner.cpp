@@ -122,10 +122,12 @@ int DesktopRunner::Run() {
     }
     m_NextShot = o.screenshotEvery;
 
+    const double headlessFps = o.headlessFps;
+    const float headlessFrameTime = 1.0f / static_cast<float>(o.headlessFps);
     long long frameLimit = -1;
     if (o.frames) frameLimit = *o.frames;
     if (o.seconds && o.headless)
-        frameLimit = static_cast<long long>(std::ceil(*o.seconds / kHeadlessFrameTime - 1e-9));
+        frameLimit = static_cast<long long>(std::ceil(*o.seconds * headlessFps - 1e-9));
 
     if (!o.headless) {
         // Headless runs keep the null device, whose clock is the fixed frame time.
@@ -149,8 +151,8 @@ int DesktopRunner::Run() {
     Clock::time_point last = start;
     bool running = true;
     for (long long frame = 0; running && (frameLimit < 0 || frame < frameLimit); ++frame) {
-        float dt = kHeadlessFrameTime;
-        double clock = static_cast<double>(frame + 1) * kHeadlessFrameTime;
+        float dt = headlessFrameTime;
+        double clock = static_cast<double>(frame + 1) / headlessFps;
         if (!o.headless) {
             SDL_Event e;
             while (SDL_PollEvent(&e)) {

@@ -23,18 +23,21 @@ struct DesktopOptions {
     std::string screenshotDir;
     bool autoplay = false;
     bool stats = false;  // render every frame and report frame times at exit
+    /// Headless frames are 1/headlessFps s of game time each (--fps). Below 3 the engine would clamp
+    /// the frame time (1/3 s at most), so game time would fall behind the run's clock.
+    int headlessFps = 60;
+    static constexpr int kMinHeadlessFps = 3;
+    static constexpr int kMaxHeadlessFps = 1000;
     int width = 1280;
     int height = 720;
 };
 
 /// Runs the frame loop of a loaded engine. Windowed: an SDL window, real-time frames paced to the
-/// display (or to 60 per second without vsync), sound, device input. Headless: fixed 1/60 s frames,
-/// no window unless a screenshot or --stats needs one, in which case the same renderer draws into a
-/// hidden window of SDL's offscreen video driver.
+/// display (or to 60 per second without vsync), sound, device input. Headless: fixed frames of
+/// 1/headlessFps s, no window unless a screenshot or --stats needs one, in which case the same
+/// renderer draws into a hidden window of SDL's offscreen video driver.
 class DesktopRunner {
 public:
-    static constexpr float kHeadlessFrameTime = 1.0f / 60.0f;
-
     DesktopRunner(Engine& engine, DesktopOptions options);
     ~DesktopRunner();
     DesktopRunner(const DesktopRunner&) = delete;

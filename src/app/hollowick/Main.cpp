@@ -34,7 +34,7 @@ constexpr const char* kUsage =
     "KEY=VALUE]...\n"
     "                 [--input FILE] [--frames N | --seconds S] [--seed N] [--dump-state FILE] [--log FILE]\n"
     "                 [--content DIR] [--screenshot FILE] [--screenshot-every SECONDS --screenshot-dir DIR]\n"
-    "                 [--autoplay] [--stats] [--size WIDTHxHEIGHT]\n";
+    "                 [--autoplay] [--stats] [--size WIDTHxHEIGHT] [--fps N]\n";
 
 struct Options {
     bool headless = false;
@@ -84,6 +84,7 @@ bool ParseNumber(const std::string& text, double& out) {
 
 /// Parses the command line into `o`; returns an exit status when the run must stop here.
 std::optional<int> ParseArguments(int argc, char** argv, Options& o) {
+    bool fpsGiven = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         auto value = [&](std::string& out) {
@@ -124,6 +125,15 @@ std::optional<int> ParseArguments(int argc, char** argv, Options& o) {
             if (!value(v) || !ParseNumber(v, s) || s < 0)
                 return BadArguments("--seconds needs a number >= 0");
             o.seconds = s;
+        } else if (arg == "--fps") {
+            long long n;
+            if (!value(v) || !ParseInteger(v, n) || n < DesktopOptions::kMinHeadlessFps ||
+                n > DesktopOptions::kMaxHeadlessFps)
+                return BadArguments("--fps needs a whole number of frames per second from " +
+                                    std::to_string(DesktopOptions::kMinHeadlessFps) + " to " +
+                                    std::to_string(DesktopOptions::kMaxHeadlessFps));
+            o.desktop.headlessFps = static_cast<int>(n);
+            fpsGiven = true;
         } else if (arg == "--seed") {
             long long n;
             if (!value(v) || !ParseInteger(v, n)) return BadArguments("--seed needs an integer");
@@ -162,6 +172,8 @@ std::optional<int> ParseArguments(int argc, char** argv, Options& o) {
     if (!o.scene.empty() && !o.sceneFile.empty())
         return BadArguments("give --scene or --scene-file, not both");
     if (o.frames && o.seconds) return BadArguments("give --frames or --seconds, not both");
+    if (fpsGiven && !o.headless)
+        return BadArguments("--fps sets the frames of headless runs; give --headless too");
     if ((o.desktop.screenshotEvery > 0) != !o.desktop.screenshotDir.empty())
         return BadArguments("--screenshot-every and --screenshot-dir go together");
     // A missing folder is a problem of the path, not of the command line: one line, no usage text.
