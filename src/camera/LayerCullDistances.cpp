@@ -32,7 +32,8 @@ int LayerCullDistances::PickSetting(const std::vector<QualitySpecificSettings>& 
     int picked = -1;
     for (std::size_t i = 0; i < settings.size(); ++i) {
         const int minimum = settings[i].minimumQualitySetting;
-        if (minimum <= quality && (picked < 0 || minimum > settings[static_cast<std::size_t>(picked)].minimumQualitySetting))
+        if (minimum <= quality &&
+            (picked < 0 || minimum > settings[static_cast<std::size_t>(picked)].minimumQualitySetting))
             picked = static_cast<int>(i);
     }
     return picked < 0 ? 0 : picked;
@@ -46,8 +47,9 @@ bool LayerCullDistances::Usable(const QualitySpecificSettings& s) const {
     const std::string at = "LayerCullDistances on " + sceneObject().path() + ": settings[" +
                            std::to_string(pickedSetting) + "]: ";
     if (!(s.farPlane > s.nearPlane) || !std::isfinite(s.farPlane - s.nearPlane)) {
-        Log::Error(at + "the far plane (" + std::to_string(s.farPlane) + ") must lie beyond the near plane (" +
-                   std::to_string(s.nearPlane) + "); the camera keeps its settings");
+        Log::Error(at + "the far plane (" + std::to_string(s.farPlane) +
+                   ") must lie beyond the near plane (" + std::to_string(s.nearPlane) +
+                   "); the camera keeps its settings");
         return false;
     }
     return true;

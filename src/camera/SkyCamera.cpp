@@ -31,9 +31,9 @@ void SkyCamera::OnCreate() {
 void SkyCamera::OnFrame() {
     const InputSystem& input = InputSystem::Current();
     // A reversed range (min above max) pins the distance at minDistance rather than failing.
-    m_CurrentDistance = std::max(minDistance, std::min(m_CurrentDistance - input.GetAxisRaw("Mouse ScrollWheel") *
-                                                                                zoomSensitivity,
-                                                       maxDistance));
+    m_CurrentDistance = std::max(
+        minDistance,
+        std::min(m_CurrentDistance - input.GetAxisRaw("Mouse ScrollWheel") * zoomSensitivity, maxDistance));
     const Vec3 direction{input.GetAxisRaw("Horizontal"), 0.0f, input.GetAxisRaw("Vertical")};
     const float dt = Time::deltaTime();
     if (direction != Vec3(0.0f))

@@ -16,7 +16,8 @@ void Cursor::OnFrame() {
     if (ground < 0) return;  // a project without the layer has no ground to follow
     const Ray ray = camera->ScreenPointToRay(Input::primaryPointerPosition());
     RaycastHit hit;
-    if (Physics::Raycast(ray.origin, ray.direction, hit, kInfinity, 1u << ground)) transform().SetPosition(hit.point);
+    if (Physics::Raycast(ray.origin, ray.direction, hit, kInfinity, 1u << ground))
+        transform().SetPosition(hit.point);
 }
 
 }  // namespace hw

@@ -10,7 +10,8 @@ void Rotator::Describe(TypeBuilder<Rotator>& type) {
 }
 
 void Rotator::OnFrame() {
-    if (RotationFactor != 0.0f) transform().Rotate(Vec3Up(), RotationFactor * Time::deltaTime(), Space::World);
+    if (RotationFactor != 0.0f)
+        transform().Rotate(Vec3Up(), RotationFactor * Time::deltaTime(), Space::World);
 }
 
 }  // namespace hw

@@ -15,7 +15,8 @@ void Unchild::OnStart() {
         Log::Warning("Unchild on " + sceneObject().path() + ": Death_Particle is not set");
         return;
     }
-    if (SceneObject* copy = Instantiate(*Death_Particle)) copy->transform().SetPosition(transform().position());
+    if (SceneObject* copy = Instantiate(*Death_Particle))
+        copy->transform().SetPosition(transform().position());
 }
 
 }  // namespace hw

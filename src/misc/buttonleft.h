@@ -7,8 +7,8 @@
 
 namespace hw {
 
-/// A showcase arrow button: releasing the pointer over it steps "AnimNum" down through 11 to 1: any value of 1 or less becomes 11, then shows the new animation's
-/// name in `AnimText`.
+/// A showcase arrow button: releasing the pointer over it steps "AnimNum" down through 11 to 1: any value of
+/// 1 or less becomes 11, then shows the new animation's name in `AnimText`.
 class buttonleft final : public Component {
 public:
     Ref<StateMachine> anim;

@@ -7,8 +7,9 @@
 
 namespace hw {
 
-/// A showcase arrow button: releasing the pointer over it steps "AnimNum" up through 1 to 11: any value above 10 becomes 1 (from below 0 the caption stays, having no name), then shows the new animation's
-/// name in `AnimText`.
+/// A showcase arrow button: releasing the pointer over it steps "AnimNum" up through 1 to 11: any value above
+/// 10 becomes 1 (from below 0 the caption stays, having no name), then shows the new animation's name in
+/// `AnimText`.
 class buttonright final : public Component {
 public:
     Ref<StateMachine> anim;

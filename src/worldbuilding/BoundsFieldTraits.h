@@ -10,7 +10,8 @@ template <>
 struct FieldTraits<Bounds> {
     static bool Read(const Json& j, Bounds& out, LoadContext& ctx, const std::string& path) {
         if (!j.is_object()) {
-            ctx.Error(path, "expected {\"center\": [x, y, z], \"extents\": [x, y, z]}, found " + detail::Describe(j));
+            ctx.Error(path, "expected {\"center\": [x, y, z], \"extents\": [x, y, z]}, found " +
+                                detail::Describe(j));
             return false;
         }
         Bounds read;

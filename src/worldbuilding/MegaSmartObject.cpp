@@ -17,8 +17,9 @@ void MegaSmartObject::Describe(TypeBuilder<MegaSmartObject>& type) {
 void MegaSmartObject::Reset() {
     Transform& t = transform();
     SmartParts found;
-    Ref<Transform>* fields[] = {&found.topLeft, &found.top,        &found.topRight, &found.left,       &found.center,
-                                &found.right,   &found.bottomLeft, &found.bottom,   &found.bottomRight};
+    Ref<Transform>* fields[] = {&found.topLeft,    &found.top,    &found.topRight,
+                                &found.left,       &found.center, &found.right,
+                                &found.bottomLeft, &found.bottom, &found.bottomRight};
     for (std::size_t i = 0; i < std::size(kPartNames); ++i) {
         Transform* part = nullptr;
         // Among the direct children only: a grandchild named "C" is not the centre.

@@ -4,9 +4,9 @@
 
 #include "TestWorld.h"
 #include "ads/AdvertButtonSettings.h"
-#include "ads/NativeDialog.h"
 #include "ads/FreeCoinsAdButton.h"
 #include "ads/NativeAdsController.h"
+#include "ads/NativeDialog.h"
 #include "ads/ShowIndieAds.h"
 #include "ads/WatchAdToContinue.h"
 #include "platform/engine/Engine.h"
@@ -65,7 +65,8 @@ TEST(AdvertButtonGuards, HideOrDisableThemselvesBeforeTheFirstFrame) {
 
 TEST(NativeAdsController, HoldsANativeAdvertWhileActive) {
     RegisterAllTypes();
-    TestWorld world(R"({"format": 1, "objects": [ { "name": "NativePanel", "components": [ { "type": "NativeAdsController" } ] } ]})");
+    TestWorld world(
+        R"({"format": 1, "objects": [ { "name": "NativePanel", "components": [ { "type": "NativeAdsController" } ] } ]})");
     EXPECT_TRUE(NativeAdvertHolder::Current().requested());
     world.Object("NativePanel").SetActive(false);
     EXPECT_FALSE(NativeAdvertHolder::Current().requested());
@@ -80,7 +81,8 @@ TEST(NativeAdsController, HoldsANativeAdvertWhileActive) {
 
 TEST(NativeDialog, ShowsAYesNoModalWhoseYesOpensTheLink) {
     RegisterAllTypes();
-    TestWorld world(R"({"format": 1, "objects": [ { "name": "View", "components": [ { "type": "Camera" } ] } ]})");
+    TestWorld world(
+        R"({"format": 1, "objects": [ { "name": "View", "components": [ { "type": "Camera" } ] } ]})");
     NativeDialog plain("Rate us", "Do you like the game?");
     EXPECT_EQ(plain.yesLabel(), "Yes");
     EXPECT_EQ(plain.noLabel(), "No");
@@ -125,7 +127,8 @@ TEST(NativeDialog, NoClosesWithoutOpeningAnything) {
 
 TEST(ShowIndieAds, SevenButtonsInTheirRowsEachAskingItsNetwork) {
     RegisterAllTypes();
-    TestWorld world(R"({"format": 1, "objects": [ { "name": "Panel", "components": [ { "type": "ShowIndieAds" } ] } ]})");
+    TestWorld world(
+        R"({"format": 1, "objects": [ { "name": "Panel", "components": [ { "type": "ShowIndieAds" } ] } ]})");
     world.Step(1);
     world.engine().RunGuiPass();
     const auto widgets = ImmediateGui::Current().widgets();
@@ -153,7 +156,8 @@ TEST(ShowIndieAds, SevenButtonsInTheirRowsEachAskingItsNetwork) {
 
 TEST(ShowIndieAds, TheMediationNetworkReloadsItsInterstitialTwoSecondsAfterShowingOne) {
     RegisterAllTypes();
-    TestWorld world(R"({"format": 1, "objects": [ { "name": "Panel", "components": [ { "type": "ShowIndieAds" } ] } ]})");
+    TestWorld world(
+        R"({"format": 1, "objects": [ { "name": "Panel", "components": [ { "type": "ShowIndieAds" } ] } ]})");
     ShowIndieAds& panel = world.Find<ShowIndieAds>("Panel");
     AdvertNetworks& networks = AdvertNetworks::Current();
     networks.MarkReady(AdvertNetworks::Product::MediationInterstitial);

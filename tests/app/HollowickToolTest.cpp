@@ -42,7 +42,8 @@ test::RunResult RunTool(const std::string& args) {
 class HollowickTool : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = test::ScratchDir(std::string("tool-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = test::ScratchDir(std::string("tool-") +
+                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
         scene = dir + "/nine_parts.json";
         fs::copy_file(kFixtures + "/nine_parts.json", scene);
     }
@@ -76,7 +77,8 @@ TEST_F(HollowickTool, ResetOfOneObjectLeavesTheOthersAsWritten) {
     EXPECT_EQ(wall["components"][0], nlohmann::ordered_json::parse(R"({ "type": "MegaSmartObject" })"));
     EXPECT_EQ(wall["children"].size(), 9u) << "no holder made for the wall";
     const auto& fence = result["objects"][2];
-    EXPECT_EQ(fence["components"][1]["generated"], nlohmann::ordered_json::parse(R"({ "object": "Fence-Generated" })"));
+    EXPECT_EQ(fence["components"][1]["generated"],
+              nlohmann::ordered_json::parse(R"({ "object": "Fence-Generated" })"));
     EXPECT_EQ(fence["children"].size(), 2u) << "the existing holder is reused";
     EXPECT_EQ(fence["children"][1]["id"], "Fence-Generated") << "an object named by a reference gets an id";
     EXPECT_EQ(result["objects"][2].begin().key(), "name") << "keys keep their order";
@@ -94,12 +96,14 @@ TEST_F(HollowickTool, BadRequestsAndBrokenFilesLoseNothing) {
         std::string message;
     };
     const Case cases[] = {
-        {"an object that is not there", "reset '" + scene + "' --object Wall/Nope", 2, scene + ": Wall/Nope: no such object"},
+        {"an object that is not there", "reset '" + scene + "' --object Wall/Nope", 2,
+         scene + ": Wall/Nope: no such object"},
         {"a file with problems", "reset '" + broken + "'", 2, broken + ": not reset: the file has problems"},
         {"a missing file", "reset '" + dir + "/none.json'", 2, dir + "/none.json: cannot be read"},
         {"an unknown command", "frob '" + scene + "'", 2, "hollowick-tool: unknown command \"frob\""},
         {"no file", "reset", 2, "hollowick-tool: reset needs a file"},
-        {"an option without its value", "reset '" + scene + "' --object", 2, "hollowick-tool: --object needs a value"},
+        {"an option without its value", "reset '" + scene + "' --object", 2,
+         "hollowick-tool: --object needs a value"},
     };
     for (const Case& c : cases) {
         const test::RunResult run = RunTool(c.args);
@@ -118,12 +122,13 @@ TEST_F(HollowickTool, CheckReportsEveryProblemOnALineOfItsOwnWithoutRunningTheSc
     const std::string broken = kFixtures + "/broken.json";
     const test::RunResult bad = RunTool("check '" + broken + "'");
     EXPECT_EQ(bad.status, 2);
-    const std::string expected = broken + ": Level/Crate: layer: unknown layer \"Nowhere\"\n" + broken +
-                                 ": Level/Crate: BoxCollider.size: expected an array of 3 numbers, found a string\n" +
-                                 broken + ": Level/Crate: SmartObject.distanse: unknown field\n" + broken +
-                                 ": Level/Sky: components[0]: unknown component type \"SkyCam\"\n" + broken +
-                                 ": Level/Wall: MegaSmartObject.generated: reference to \"missing\" does not resolve "
-                                 "(no object has that id)\n";
+    const std::string expected =
+        broken + ": Level/Crate: layer: unknown layer \"Nowhere\"\n" + broken +
+        ": Level/Crate: BoxCollider.size: expected an array of 3 numbers, found a string\n" + broken +
+        ": Level/Crate: SmartObject.distanse: unknown field\n" + broken +
+        ": Level/Sky: components[0]: unknown component type \"SkyCam\"\n" + broken +
+        ": Level/Wall: MegaSmartObject.generated: reference to \"missing\" does not resolve "
+        "(no object has that id)\n";
     EXPECT_EQ(bad.output, expected);
 
     std::ofstream(dir + "/torn.json") << R"({"format": 1, "objects": [ { "name": )";

@@ -67,9 +67,10 @@ TEST(ShowcaseScene, TheCheckedInSceneIsAlreadyReset) {
 
 TEST(ShowcaseScene, RunsHeadlessFromTheBuildListAndTheColourButtonWorks) {
     const std::string dir = test::ScratchDir("showcase-run");
-    const test::RunResult run = test::RunHollowick("--headless --scene Showcase --frames 40 --input '" HW_SOURCE_DIR
-                                                   "/docs/shots/showcase-input.jsonl' --dump-state '" +
-                                                   dir + "/state.json'");
+    const test::RunResult run =
+        test::RunHollowick("--headless --scene Showcase --frames 40 --input '" HW_SOURCE_DIR
+                           "/docs/shots/showcase-input.jsonl' --dump-state '" +
+                           dir + "/state.json'");
     ASSERT_EQ(run.status, 0) << run.output;
     std::ifstream in(dir + "/state.json");
     const Json state = Json::parse(in);
@@ -77,7 +78,8 @@ TEST(ShowcaseScene, RunsHeadlessFromTheBuildListAndTheColourButtonWorks) {
     for (const Json& object : state["objects"])
         if (object["path"] == "CharLight")
             for (const Json& c : object["components"])
-                if (c["type"] == "Light") lit = c["enabled"].get<bool>() && c["fields"]["color"][1].get<float>() == 1.0f;
+                if (c["type"] == "Light")
+                    lit = c["enabled"].get<bool>() && c["fields"]["color"][1].get<float>() == 1.0f;
     EXPECT_TRUE(lit) << "the teal swatch lit the character light";
     std::filesystem::remove_all(dir);
 }

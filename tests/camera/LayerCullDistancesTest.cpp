@@ -45,9 +45,11 @@ TEST(LayerCullDistances, PicksTheHighestTierTheQualityLevelReaches) {
         {"above 3 the second", kTwoTiers, 5, 1},
         {"none qualifies: entry 0 anyway", R"([{ "minimumQualitySetting": 2 }])", 1, 0},
         {"a tie goes to the earlier entry",
-         R"([{ "minimumQualitySetting": 1 }, { "minimumQualitySetting": 1 }, { "minimumQualitySetting": 4 }])", 3, 0},
+         R"([{ "minimumQualitySetting": 1 }, { "minimumQualitySetting": 1 }, { "minimumQualitySetting": 4 }])",
+         3, 0},
         {"order in the list does not matter",
-         R"([{ "minimumQualitySetting": 4 }, { "minimumQualitySetting": 0 }, { "minimumQualitySetting": 2 }])", 3, 2},
+         R"([{ "minimumQualitySetting": 4 }, { "minimumQualitySetting": 0 }, { "minimumQualitySetting": 2 }])",
+         3, 2},
     };
     RegisterAllTypes();
     for (const Case& c : cases) {
@@ -75,7 +77,8 @@ TEST(LayerCullDistances, AppliesTheChosenTierSphericallyAndPublishesFractionsOfT
     EXPECT_FLOAT_EQ(camera.CullDistance(11), 50.0f);
     EXPECT_FLOAT_EQ(camera.CullDistance(12), 150.0f);
     EXPECT_FLOAT_EQ(camera.CullDistance(3), 200.5f) << "0 is the far plane";
-    const std::span<const float> published = RenderWorld::Current().GetGlobalFloatArray("_LayerCullDistances");
+    const std::span<const float> published =
+        RenderWorld::Current().GetGlobalFloatArray("_LayerCullDistances");
     ASSERT_EQ(published.size(), 32u);
     EXPECT_FLOAT_EQ(published[11], 0.25f);
     EXPECT_FLOAT_EQ(published[12], 0.75f);
@@ -156,7 +159,8 @@ TEST(LayerCullDistances, ThePublishedDistancesCullRenderersAsTheRendererReadsThe
           "components": [ { "type": "MeshRenderer", "mesh": "primitive:Box" } ] } ]})");
     world.Step(1);
     const Camera& camera = world.Find<Camera>("View");
-    const std::span<const float> published = RenderWorld::Current().GetGlobalFloatArray("_LayerCullDistances");
+    const std::span<const float> published =
+        RenderWorld::Current().GetGlobalFloatArray("_LayerCullDistances");
     struct Case {
         const char* object;
         bool drawn;

@@ -48,9 +48,9 @@ TEST(AnimationButtons, StepThroughTheElevenAnimationsWithWrapAroundAndNameThem) 
 }
 
 TEST(AnimationButtons, EveryValueHasItsCaption) {
-    const char* const names[] = {"Stand Idle",      "Stand Lookaround", "Get Damage 1",     "Get Damage 2",
-                                 "Get Damage 3",    "Combat Attack 1",  "Combat Attack 2",  "Combat Attack 3",
-                                 "Walk in Position", "Simple Jump",     "Fall Down / Die"};
+    const char* const names[] = {"Stand Idle",       "Stand Lookaround", "Get Damage 1",    "Get Damage 2",
+                                 "Get Damage 3",     "Combat Attack 1",  "Combat Attack 2", "Combat Attack 3",
+                                 "Walk in Position", "Simple Jump",      "Fall Down / Die"};
     for (int value = 1; value <= 11; ++value) EXPECT_EQ(AnimationNames::Name(value), names[value - 1]);
     EXPECT_TRUE(AnimationNames::Name(0).empty());
     EXPECT_TRUE(AnimationNames::Name(12).empty());

@@ -12,7 +12,8 @@ namespace {
 
 TEST(DisableEm, HidesItsObjectBeforeTheFirstFrame) {
     RegisterAllTypes();
-    TestWorld world(R"({"format": 1, "objects": [ { "name": "EditorOnly", "components": [ { "type": "disable_em" } ] } ]})");
+    TestWorld world(
+        R"({"format": 1, "objects": [ { "name": "EditorOnly", "components": [ { "type": "disable_em" } ] } ]})");
     EXPECT_TRUE(world.Object("EditorOnly").activeSelf());
     world.Step(1);
     EXPECT_FALSE(world.FindObject("EditorOnly") && world.FindObject("EditorOnly")->activeSelf());
@@ -20,7 +21,8 @@ TEST(DisableEm, HidesItsObjectBeforeTheFirstFrame) {
 
 TEST(Unchild, LeavesACopyOfTheTemplateAtItsPositionTurnedAsTheTemplate) {
     RegisterAllTypes();
-    TestWorld world(R"({"format": 1, "objects": [ { "name": "Crate", "position": [2, 1, 4], "rotation": [0, 10, 0],
+    TestWorld world(
+        R"({"format": 1, "objects": [ { "name": "Crate", "position": [2, 1, 4], "rotation": [0, 10, 0],
         "components": [ { "type": "Unchild", "Death_Particle": "templates/ShowcasePuff.json" } ] } ]})");
     world.Step(1);
     SceneObject* puff = world.FindObject("ShowcasePuff");
@@ -34,7 +36,8 @@ TEST(Unchild, LeavesACopyOfTheTemplateAtItsPositionTurnedAsTheTemplate) {
 
 TEST(GoAwayAtEscapeKey, ClosesItsObjectWhenTheBackKeyIsReleased) {
     RegisterAllTypes();
-    TestWorld world(R"({"format": 1, "objects": [ { "name": "Panel", "components": [ { "type": "GoAwayAtEscapeKey" } ] } ]})");
+    TestWorld world(
+        R"({"format": 1, "objects": [ { "name": "Panel", "components": [ { "type": "GoAwayAtEscapeKey" } ] } ]})");
     world.input().KeyDown(KeyCode::Escape);
     world.Step(3);
     EXPECT_TRUE(world.Object("Panel").activeSelf()) << "held, not yet released";

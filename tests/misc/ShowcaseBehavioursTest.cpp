@@ -55,7 +55,8 @@ TEST(ChangeRotate, SpeedsTheTurntableUpOrDownByItsStep) {
     };
     for (const Case& c : {Case{false, 30.0f}, Case{true, -10.0f}}) {
         TestWorld world(test::ShowcaseButton(
-            std::string(R"({ "type": "ChangeRotate", "RotateObject": { "object": "table" }, "RotationAdditive": 20,
+            std::string(
+                R"({ "type": "ChangeRotate", "RotateObject": { "object": "table" }, "RotationAdditive": 20,
                 "Substract": )") +
                 (c.substract ? "true" : "false") + " }",
             R"({ "id": "table", "name": "Table", "components": [ { "type": "Rotator", "RotationFactor": 10 } ] })"));
@@ -130,7 +131,8 @@ TEST(RotateOnTouch, DragRightOrUpSpinsTheSameWayBySensitivityDegreesPerUnit) {
         world.Step(1);
         world.input().MouseMove({900, 700});
         world.Step(2);
-        EXPECT_NEAR(world.Object("Model").transform().eulerAngles().y, 354.0f, 1e-3f) << c.name << ": released";
+        EXPECT_NEAR(world.Object("Model").transform().eulerAngles().y, 354.0f, 1e-3f)
+            << c.name << ": released";
     }
 }
 

@@ -21,8 +21,8 @@ inline std::string ShowcaseButton(const std::string& components, const std::stri
           { "type": "TextLabel", "text": "Stand Idle" } ] },
       { "id": "button", "name": "Button", "components": [
           { "type": "RectTransform", "sizeDelta": [200, 200] }, { "type": "Image" } )" +
-           (components.empty() ? "" : ", " + components) + R"( ] } ] } )" + (objects.empty() ? "" : ", " + objects) +
-           "]}";
+           (components.empty() ? "" : ", " + components) + R"( ] } ] } )" +
+           (objects.empty() ? "" : ", " + objects) + "]}";
 }
 
 /// A press and release of the left mouse button at `at`, one frame each.

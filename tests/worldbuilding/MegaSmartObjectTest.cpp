@@ -42,8 +42,8 @@ TEST(MegaSmartObject, ResetFindsTheNinePartsByName) {
         const char* name;
         const Ref<Transform>& field;
     };
-    const Case cases[] = {{"TL", parts.topLeft}, {"T", parts.top},       {"TR", parts.topRight},
-                          {"L", parts.left},     {"C", parts.center},    {"R", parts.right},
+    const Case cases[] = {{"TL", parts.topLeft},    {"T", parts.top},    {"TR", parts.topRight},
+                          {"L", parts.left},        {"C", parts.center}, {"R", parts.right},
                           {"BL", parts.bottomLeft}, {"B", parts.bottom}, {"BR", parts.bottomRight}};
     for (const Case& c : cases) {
         ASSERT_TRUE(c.field) << c.name;
@@ -84,7 +84,8 @@ TEST(MegaSmartObject, ASecondResetReusesTheGeneratedChild) {
     RunReset(world);
     int holders = 0;
     const Transform& wall = world.Object("Wall").transform();
-    for (int i = 0; i < wall.childCount(); ++i) holders += wall.GetChild(i)->sceneObject().name() == "Generated";
+    for (int i = 0; i < wall.childCount(); ++i)
+        holders += wall.GetChild(i)->sceneObject().name() == "Generated";
     EXPECT_EQ(holders, 1);
     EXPECT_EQ(world.Find<MegaSmartObject>("Wall").generated->localPosition(), Vec3(0, 3, 0))
         << "the existing holder is taken as it is";

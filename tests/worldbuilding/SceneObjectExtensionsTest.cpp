@@ -33,7 +33,8 @@ TEST(SceneObjectExtensions, AnObjectWithoutRenderersHasTheDefaultBoxAndAnEmptyLo
 
 TEST(SceneObjectExtensions, ARotatedCubeIsWiderInTheWorldThanInItsOwnAxesAndKeepsItsRotation) {
     RegisterAllTypes();
-    TestWorld world(R"({"format": 1, "objects": [ { "name": "Turned", "position": [2, 0, 0], "rotation": [0, 45, 0],
+    TestWorld world(
+        R"({"format": 1, "objects": [ { "name": "Turned", "position": [2, 0, 0], "rotation": [0, 45, 0],
         "components": [ { "type": "MeshRenderer", "mesh": "primitive:Box" } ] } ]})");
     SceneObject& turned = world.Object("Turned");
     const Quat before = turned.transform().rotation();
@@ -52,7 +53,8 @@ TEST(SceneObjectExtensions, ARotatedCubeIsWiderInTheWorldThanInItsOwnAxesAndKeep
 
 TEST(SceneObjectExtensions, LocalBoundsReachDownToTheOriginAndSkipInactiveChildren) {
     RegisterAllTypes();
-    TestWorld world(R"({"format": 1, "objects": [ { "name": "Post", "position": [0, 1, 0], "scale": [2, 2, 2], "children": [
+    TestWorld world(
+        R"({"format": 1, "objects": [ { "name": "Post", "position": [0, 1, 0], "scale": [2, 2, 2], "children": [
         { "name": "Lamp", "position": [0, 3, 0], "components": [ { "type": "MeshRenderer", "mesh": "primitive:Box" } ] },
         { "name": "Hidden", "active": false, "position": [0, -9, 0],
           "components": [ { "type": "MeshRenderer", "mesh": "primitive:Box" } ] } ] } ]})");
@@ -72,13 +74,15 @@ TEST(SceneObjectExtensions, MeshBoundsCombineTheMeshesOwnBoxesUntransformed) {
           "components": [ { "type": "MeshRenderer", "mesh": "primitive:Box" } ] },
         { "name": "Pole", "components": [ { "type": "MeshRenderer", "mesh": "primitive:Cylinder" } ] } ] } ]})");
     const Bounds meshes = SceneObjectExtensions::GetMeshBounds(world.Object("Pair"));
-    ExpectVec(meshes.size(), Vec3(1.0f, 2.0f, 1.0f), "unit box and unit cylinder of height 2, in their own spaces");
+    ExpectVec(meshes.size(), Vec3(1.0f, 2.0f, 1.0f),
+              "unit box and unit cylinder of height 2, in their own spaces");
     ExpectVec(meshes.center, Vec3(0.0f), "no placement applied");
 }
 
 TEST(SceneObjectExtensions, ADummyIsAFlatVisualCopyWithOnlyTheFirstMaterial) {
     RegisterAllTypes();
-    TestWorld world(R"({"format": 1, "objects": [ { "name": "Statue", "position": [1, 2, 3], "rotation": [0, 90, 0],
+    TestWorld world(
+        R"({"format": 1, "objects": [ { "name": "Statue", "position": [1, 2, 3], "rotation": [0, 90, 0],
         "components": [ { "type": "BoxCollider" } ],
         "children": [ { "name": "Base", "position": [0, 0, 1], "scale": [2, 1, 1],
             "components": [ { "type": "MeshRenderer", "mesh": "primitive:Box",

@@ -14,17 +14,19 @@ namespace {
 // ground whose top is at `groundTop`, turned about z by `groundRoll` degrees. "Lamp" has no collider.
 std::string Ring(const std::string& ringFields = "", float groundTop = 0.0f, float groundRoll = 0.0f,
                  bool withGround = true) {
-    const std::string crate =
-        R"("components": [ { "type": "BoxCollider", "center": [0, 0.5, 0] } ])";
+    const std::string crate = R"("components": [ { "type": "BoxCollider", "center": [0, 0.5, 0] } ])";
     std::string ground;
     if (withGround)
         ground = R"({ "name": "Ground", "position": [0, )" + std::to_string(groundTop - 0.5f) +
                  R"(, 0], "rotation": [0, 0, )" + std::to_string(groundRoll) +
                  R"(], "components": [ { "type": "BoxCollider", "size": [200, 1, 200] } ] },)";
     return R"({"format": 1, "objects": [ )" + ground + R"(
-        { "name": "Ring", "components": [ { "type": "SmartObject" )" + ringFields + R"( } ], "children": [
-            { "name": "A", )" + crate + R"( }, { "name": "B", )" + crate + R"( },
-            { "name": "C", )" + crate + R"( }, { "name": "D", )" + crate + R"( } ] } ]})";
+        { "name": "Ring", "components": [ { "type": "SmartObject" )" +
+           ringFields + R"( } ], "children": [
+            { "name": "A", )" +
+           crate + R"( }, { "name": "B", )" + crate + R"( },
+            { "name": "C", )" +
+           crate + R"( }, { "name": "D", )" + crate + R"( } ] } ]})";
 }
 
 void ExpectVec(Vec3 actual, Vec3 expected, const std::string& what, float tolerance = 1e-4f) {
@@ -55,7 +57,8 @@ TEST(SmartObject, FourChildrenStandEvenlyOnTheRingOnFlatGroundUprightFacingOut) 
     const Case cases[] = {{"A", {0, 0, 10}}, {"B", {10, 0, 0}}, {"C", {0, 0, -10}}, {"D", {-10, 0, 0}}};
     for (const Case& c : cases) {
         const Transform& t = world.Object(std::string("Ring/") + c.child).transform();
-        ExpectVec(t.position(), Seated(c.position, Normalized(c.position)), std::string(c.child) + " position");
+        ExpectVec(t.position(), Seated(c.position, Normalized(c.position)),
+                  std::string(c.child) + " position");
         ExpectVec(t.up(), Vec3Up(), std::string(c.child) + " upright");
         ExpectVec(t.forward(), Normalized(c.position), std::string(c.child) + " faces away from the centre");
     }
@@ -81,7 +84,8 @@ TEST(SmartObject, ChildrenAreReseatedAtOnceWhenTheGroundMoves) {
     world.Step(1);
     // Four hits at height 2 and the ring position at height 0: 15/16 of the way up.
     for (const char* child : {"A", "B", "C", "D"})
-        EXPECT_NEAR(world.Object(std::string("Ring/") + child).transform().position().y, 2.0f * 15.0f / 16.0f, 1e-4f)
+        EXPECT_NEAR(world.Object(std::string("Ring/") + child).transform().position().y, 2.0f * 15.0f / 16.0f,
+                    1e-4f)
             << child;
     world.Object("Ring").transform().SetPosition({0, 2, 0});
     world.Step(1);
@@ -125,7 +129,8 @@ TEST(SmartObject, WithoutGroundOrWithoutABoxAChildKeepsItsRingPositionUpright) {
         ExpectVec(a.position(), world.Object("Ring").transform().position() + Vec3(0, 0, 10), c.name);
         ExpectVec(a.up(), Vec3Up(), std::string(c.name) + ": upright");
         Vec3 center;
-        const Vec3 normal = world.Find<SmartObject>("Ring").Ground(world.Object("Ring/A").transform(), center);
+        const Vec3 normal =
+            world.Find<SmartObject>("Ring").Ground(world.Object("Ring/A").transform(), center);
         ExpectVec(normal, Vec3Up(), std::string(c.name) + ": Ground's normal");
         ExpectVec(center, a.position(), std::string(c.name) + ": Ground's point");
     }

@@ -18,7 +18,8 @@ public:
     static std::string Inline(const nlohmann::ordered_json& value);
 
 private:
-    static void Block(const nlohmann::ordered_json& value, std::size_t indent, std::size_t column, std::string& out);
+    static void Block(const nlohmann::ordered_json& value, std::size_t indent, std::size_t column,
+                      std::string& out);
 };
 
 }  // namespace hw

@@ -108,7 +108,8 @@ int main(int argc, char** argv) {
         return kBadInput;
     }
     if (!scene.changed()) {
-        std::cout << file << ": " << count << (count == 1 ? " component" : " components") << " reset, nothing changed\n";
+        std::cout << file << ": " << count << (count == 1 ? " component" : " components")
+                  << " reset, nothing changed\n";
         return kOk;
     }
     if (!scene.Save()) {

@@ -70,7 +70,8 @@ OrderedJson ToOrdered(const Json& value) {
 OrderedJson Merge(const OrderedJson& existing, const OrderedJson& update) {
     if (!existing.is_object() || !update.is_object()) return update;
     OrderedJson out = existing;
-    for (const auto& [key, value] : update.items()) out[key] = out.contains(key) ? Merge(out[key], value) : value;
+    for (const auto& [key, value] : update.items())
+        out[key] = out.contains(key) ? Merge(out[key], value) : value;
     return out;
 }
 
@@ -116,7 +117,9 @@ bool SceneFile::Open() {
     }
     LoadContext ctx(m_Path, m_ContentRoot);
     if (!m_Document.is_object()) {
-        ctx.Error("", "expected a scene {\"format\": 1, \"objects\": […]} or a template {\"format\": 1, \"root\": {…}}");
+        ctx.Error("",
+                  "expected a scene {\"format\": 1, \"objects\": […]} or a template {\"format\": 1, "
+                  "\"root\": {…}}");
         m_Problems = ctx.errors();
         return false;
     }
@@ -124,9 +127,11 @@ bool SceneFile::Open() {
     for (const auto& [key, value] : m_Document.items())
         if (key != "format" && (m_IsTemplate ? key != "root" : key != "name" && key != "objects"))
             ctx.Error(key, m_IsTemplate ? "unknown template key" : "unknown scene key");
-    if (m_Document.contains("format") && m_Document["format"] != 1) ctx.Error("format", "unsupported format (expected 1)");
+    if (m_Document.contains("format") && m_Document["format"] != 1)
+        ctx.Error("format", "unsupported format (expected 1)");
     const char* list = m_IsTemplate ? "root" : "objects";
-    if (!m_Document.contains(list) || !(m_IsTemplate ? m_Document[list].is_object() : m_Document[list].is_array()))
+    if (!m_Document.contains(list) ||
+        !(m_IsTemplate ? m_Document[list].is_object() : m_Document[list].is_array()))
         ctx.Error(list, m_IsTemplate ? "expected the root object" : "expected an array of objects");
     if (ctx.failed()) {
         m_Problems = ctx.errors();
@@ -160,7 +165,8 @@ bool SceneFile::Open() {
     m_Roots = builder.roots();
     for (std::size_t i = 0; i < m_Roots.size() && i < pointers.size(); ++i)
         if (!Pair(pointers[i], *m_Roots[i])) {
-            m_Problems.push_back(m_Path + ": " + m_Roots[i]->path() + ": the built object does not match its description");
+            m_Problems.push_back(m_Path + ": " + m_Roots[i]->path() +
+                                 ": the built object does not match its description");
             return false;
         }
     return m_Problems.empty();
@@ -195,17 +201,21 @@ bool SceneFile::Pair(const OrderedJson::json_pointer& at, SceneObject& object) {
         m_ComponentOrder.push_back(c);
     }
     const std::size_t firstChild = builtChildren - authoredChildren;
-    for (std::size_t i = 0; i < firstChild; ++i) MarkFromTemplate(object.transform().GetChild(static_cast<int>(i))->sceneObject());
+    for (std::size_t i = 0; i < firstChild; ++i)
+        MarkFromTemplate(object.transform().GetChild(static_cast<int>(i))->sceneObject());
     for (std::size_t i = 0; i < authoredChildren; ++i)
-        if (!Pair(at / std::string("children") / i, object.transform().GetChild(static_cast<int>(firstChild + i))->sceneObject()))
+        if (!Pair(at / std::string("children") / i,
+                  object.transform().GetChild(static_cast<int>(firstChild + i))->sceneObject()))
             return false;
     return true;
 }
 
 void SceneFile::MarkFromTemplate(SceneObject& object) {
     m_TemplateObjects.push_back(&object);
-    for (std::size_t i = 1; i < object.components().size(); ++i) m_FromTemplate.push_back(object.components()[i]);
-    for (int i = 0; i < object.transform().childCount(); ++i) MarkFromTemplate(object.transform().GetChild(i)->sceneObject());
+    for (std::size_t i = 1; i < object.components().size(); ++i)
+        m_FromTemplate.push_back(object.components()[i]);
+    for (int i = 0; i < object.transform().childCount(); ++i)
+        MarkFromTemplate(object.transform().GetChild(i)->sceneObject());
 }
 
 SceneObject* SceneFile::FindByPath(const std::string& path) const {
@@ -235,7 +245,8 @@ std::string SceneFile::NewId(const SceneObject& object) {
     }
     if (base.empty()) base = "object";
     std::string id = base;
-    for (int n = 2; std::find(m_Ids.begin(), m_Ids.end(), id) != m_Ids.end(); ++n) id = base + "-" + std::to_string(n);
+    for (int n = 2; std::find(m_Ids.begin(), m_Ids.end(), id) != m_Ids.end(); ++n)
+        id = base + "-" + std::to_string(n);
     m_Ids.push_back(id);
     return id;
 }
@@ -253,7 +264,8 @@ Json SceneFile::ReferenceTo(const SceneObject& target) {
     }
     const auto it = m_Objects.find(&target);
     if (it == m_Objects.end()) {
-        m_Problems.push_back(m_Path + ": " + target.path() + ": cannot be named from this file (it comes from a template)");
+        m_Problems.push_back(m_Path + ": " + target.path() +
+                             ": cannot be named from this file (it comes from a template)");
         return nullptr;
     }
     const std::string id = NewId(target);
@@ -268,13 +280,15 @@ Json SceneFile::ReferenceTo(const SceneObject& target) {
 }
 
 void SceneFile::DescribeNewObjects(SceneObject& object) {
-    const bool known = m_Objects.contains(&object) ||
-                       std::find(m_TemplateObjects.begin(), m_TemplateObjects.end(), &object) != m_TemplateObjects.end();
+    const bool known =
+        m_Objects.contains(&object) ||
+        std::find(m_TemplateObjects.begin(), m_TemplateObjects.end(), &object) != m_TemplateObjects.end();
     if (!known) {
         Transform* parent = object.transform().parent();
         const auto parentAt = parent ? m_Objects.find(&parent->sceneObject()) : m_Objects.end();
         if (parent && parentAt == m_Objects.end()) {
-            m_Problems.push_back(m_Path + ": " + object.path() + ": made under an object from a template; not written");
+            m_Problems.push_back(m_Path + ": " + object.path() +
+                                 ": made under an object from a template; not written");
             return;
         }
         if (!parent && m_IsTemplate) {
@@ -287,12 +301,15 @@ void SceneFile::DescribeNewObjects(SceneObject& object) {
         if (object.tag() != "Untagged") desc["tag"] = object.tag();
         if (object.layer() != 0) desc["layer"] = object.layer();
         const WriteContext plain;
-        if (t.localPosition() != Vec3(0.0f)) desc["position"] = ToOrdered(FieldTraits<Vec3>::Write(t.localPosition(), plain));
+        if (t.localPosition() != Vec3(0.0f))
+            desc["position"] = ToOrdered(FieldTraits<Vec3>::Write(t.localPosition(), plain));
         if (!IsQuatIdentity(t.localRotation()))
             desc["rotation"] = ToOrdered(FieldTraits<Vec3>::Write(t.localEulerAngles(), plain));
-        if (t.localScale() != Vec3(1.0f)) desc["scale"] = ToOrdered(FieldTraits<Vec3>::Write(t.localScale(), plain));
+        if (t.localScale() != Vec3(1.0f))
+            desc["scale"] = ToOrdered(FieldTraits<Vec3>::Write(t.localScale(), plain));
         if (!object.activeSelf()) desc["active"] = false;
-        OrderedJson::json_pointer listAt = parent ? parentAt->second / std::string("children") : OrderedJson::json_pointer("/objects");
+        OrderedJson::json_pointer listAt =
+            parent ? parentAt->second / std::string("children") : OrderedJson::json_pointer("/objects");
         OrderedJson& list = m_Document[listAt];
         if (list.is_null()) list = OrderedJson::array();
         list.push_back(desc);
@@ -308,7 +325,8 @@ void SceneFile::DescribeNewObjects(SceneObject& object) {
         if (object.components().size() > 1) m_Document[at]["components"] = OrderedJson::array();
         m_Changed = true;
     }
-    for (int i = 0; i < object.transform().childCount(); ++i) DescribeNewObjects(object.transform().GetChild(i)->sceneObject());
+    for (int i = 0; i < object.transform().childCount(); ++i)
+        DescribeNewObjects(object.transform().GetChild(i)->sceneObject());
 }
 
 void SceneFile::WriteComponent(Component& c, const std::vector<std::string>& before) {

@@ -68,7 +68,7 @@ private:
     std::vector<Component*> m_ComponentOrder;  // authored components, in file order
     std::vector<Component*> m_FromTemplate;    // components built from template files
     std::vector<SceneObject*> m_TemplateObjects;
-    std::vector<Component*> m_NewComponents;   // on objects the resets made
+    std::vector<Component*> m_NewComponents;  // on objects the resets made
     std::unordered_map<const SceneObject*, std::string> m_NewIds;
     std::vector<std::string> m_Ids;
     std::vector<std::string> m_Problems;

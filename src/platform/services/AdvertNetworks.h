@@ -15,8 +15,13 @@ class Engine;
 /// nothing is ever ready until something marks it ready (`MarkReady`; the game never does).
 class AdvertNetworks final : public EngineSystem {
 public:
-    enum class Product { ThirdRewardedInterstitial, ThirdInterstitial, MediationInterstitial, MediationRewardedVideo,
-                         Count };
+    enum class Product {
+        ThirdRewardedInterstitial,
+        ThirdInterstitial,
+        MediationInterstitial,
+        MediationRewardedVideo,
+        Count
+    };
 
     explicit AdvertNetworks(Engine&) {}
     static AdvertNetworks& Current();

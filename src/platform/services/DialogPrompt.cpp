@@ -17,8 +17,8 @@ void DialogPrompt::Describe(TypeBuilder<DialogPrompt>& type) {
     type.Op("Yes", &DialogPrompt::Yes).Op("No", &DialogPrompt::No);
 }
 
-DialogPrompt& DialogPrompt::Show(std::string title, std::string message, std::string yesButton, std::string noButton,
-                                 std::string urlString) {
+DialogPrompt& DialogPrompt::Show(std::string title, std::string message, std::string yesButton,
+                                 std::string noButton, std::string urlString) {
     Log::Info("Dialog: " + title);
     SceneObject& object = Engine::Current().CreateObject("DialogPrompt");
     auto* dialog = object.AddComponent<DialogPrompt>();
@@ -55,7 +55,9 @@ void DialogPrompt::OnGui() {
     ImmediateGui::Label({x, y + 70.0f, kWidth, 100.0f}, message);
     const float buttonWidth = (kWidth - 60.0f) * 0.5f;
     if (ImmediateGui::Button({x + 20.0f, y + 190.0f, buttonWidth, 56.0f}, yesButton)) Yes();
-    if (!m_Answered && ImmediateGui::Button({x + 40.0f + buttonWidth, y + 190.0f, buttonWidth, 56.0f}, noButton)) No();
+    if (!m_Answered &&
+        ImmediateGui::Button({x + 40.0f + buttonWidth, y + 190.0f, buttonWidth, 56.0f}, noButton))
+        No();
 }
 
 }  // namespace hw

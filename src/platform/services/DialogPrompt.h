@@ -21,8 +21,8 @@ public:
     std::string noButton = "No";
     std::string urlString;
 
-    static DialogPrompt& Show(std::string title, std::string message, std::string yesButton, std::string noButton,
-                              std::string urlString);
+    static DialogPrompt& Show(std::string title, std::string message, std::string yesButton,
+                              std::string noButton, std::string urlString);
 
     /// What the buttons do, callable from content and tests.
     void Yes();
