@@ -84,6 +84,23 @@ TEST_F(HollowickTool, ResetOfOneObjectLeavesTheOthersAsWritten) {
     EXPECT_EQ(result["objects"][2].begin().key(), "name") << "keys keep their order";
 }
 
+TEST_F(HollowickTool, ResetWorksOnATemplateFileToo) {
+    const std::string piece = dir + "/piece.json";
+    std::ofstream(piece)
+        << R"({ "format": 1, "root": { "name": "Piece", "components": [ { "type": "MegaSmartObject" } ],
+        "children": [ { "name": "C", "components": [ { "type": "MeshRenderer", "mesh": "primitive:Box" } ] } ] } })";
+    const test::RunResult run = RunTool("reset '" + piece + "' --content '" HW_SOURCE_DIR "/content'");
+    ASSERT_EQ(run.status, 0) << run.output;
+    const nlohmann::ordered_json result = nlohmann::ordered_json::parse(ReadFile(piece));
+    const auto& root = result["root"];
+    ASSERT_EQ(root["children"].size(), 2u);
+    EXPECT_EQ(root["children"][1]["name"], "Generated");
+    EXPECT_EQ(root["children"][0]["id"], "Piece-C") << "the template's root has no id to name the centre by";
+    EXPECT_EQ(root["components"][0]["parts"]["center"],
+              nlohmann::ordered_json::parse(R"({ "object": "Piece-C" })"));
+    EXPECT_EQ(RunTool("check '" + piece + "'").status, 0);
+}
+
 TEST_F(HollowickTool, BadRequestsAndBrokenFilesLoseNothing) {
     const std::string before = ReadFile(scene);
     const std::string broken = dir + "/broken.json";
