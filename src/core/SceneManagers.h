@@ -18,16 +18,17 @@ Ref<T> FindSceneManager(Ref<T>& instance) {
 
 /// A manager's creation hook: claims `instance` when free and, with `initFromGameManager`, puts
 /// `Init` on the hub's init list (logged when the scene has no hub: Init then never runs). Without it
-/// the manager calls Init itself before its first frame (`RunOwnInit`).
+/// the manager calls Init itself before its first frame. `withoutHub` ends the warning line.
 template <auto Init, class T>
-void ClaimSceneManager(T& manager, Ref<T>& instance, bool initFromGameManager) {
+void ClaimSceneManager(T& manager, Ref<T>& instance, bool initFromGameManager,
+                       const char* withoutHub = "Init never runs") {
     if (!instance) instance = &manager;
     if (!initFromGameManager) return;
     if (const Ref<GameManager> hub = GameManager::Instance())
         hub->m_InitAllBehavior.template Add<Init>(manager);
     else
         Log::Warning(manager.type().name + " on " + manager.sceneObject().path() +
-                     ": the scene has no GameManager, so Init never runs");
+                     ": the scene has no GameManager, so " + withoutHub);
 }
 
 }  // namespace hw

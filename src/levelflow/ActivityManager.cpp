@@ -2,6 +2,7 @@
 
 #include "common/PreferenceKeys.h"
 #include "core/GameManager.h"
+#include "core/SceneManagers.h"
 #include "levelflow/Activity.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -34,13 +35,7 @@ void ActivityManager::Describe(TypeBuilder<ActivityManager>& type) {
 }
 
 void ActivityManager::OnCreate() {
-    if (!s_Instance) s_Instance = this;
-    if (!InitFromGameManager) return;
-    if (const Ref<GameManager> hub = GameManager::Instance())
-        hub->m_InitAllBehavior.Add<&ActivityManager::Init>(*this);
-    else
-        Log::Warning("ActivityManager on " + sceneObject().path() +
-                     ": the scene has no GameManager, so no level starts");
+    ClaimSceneManager<&ActivityManager::Init>(*this, s_Instance, InitFromGameManager, "no level starts");
 }
 
 void ActivityManager::OnStart() {

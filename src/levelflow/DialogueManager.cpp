@@ -3,6 +3,7 @@
 #include "camera/CameraManager.h"
 #include "common/FocusHolds.h"
 #include "core/GameManager.h"
+#include "core/SceneManagers.h"
 #include "levelflow/ActionTrigger.h"
 #include "levelflow/DialogueTrigger.h"
 #include "levelflow/HumanoidBehavior.h"
@@ -35,8 +36,7 @@ std::size_t SequenceLength(unsigned char lead) {
 Ref<DialogueManager> DialogueManager::s_Instance;
 
 Ref<DialogueManager> DialogueManager::Instance() {
-    if (!s_Instance && Engine::HasCurrent()) s_Instance = FindObjectOfType<DialogueManager>();
-    return s_Instance;
+    return FindSceneManager(s_Instance);
 }
 
 void DialogueManager::Describe(TypeBuilder<DialogueManager>& type) {
@@ -58,14 +58,8 @@ void DialogueManager::Describe(TypeBuilder<DialogueManager>& type) {
 }
 
 void DialogueManager::OnCreate() {
-    if (!s_Instance) s_Instance = this;
     AllDialogues.reserve(kExpectedLines);
-    if (!InitFromGameManager) return;
-    if (const Ref<GameManager> hub = GameManager::Instance())
-        hub->m_InitAllBehavior.Add<&DialogueManager::Init>(*this);
-    else
-        Log::Warning("DialogueManager on " + sceneObject().path() +
-                     ": the scene has no GameManager, so Init never runs");
+    ClaimSceneManager<&DialogueManager::Init>(*this, s_Instance, InitFromGameManager);
 }
 
 void DialogueManager::OnStart() {

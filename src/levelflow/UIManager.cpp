@@ -5,6 +5,7 @@
 
 #include "common/PreferenceKeys.h"
 #include "core/GameManager.h"
+#include "core/SceneManagers.h"
 #include "platform/audio/Audio.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -59,8 +60,7 @@ void ReportWithActivity(const char* prefix, int activity) {
 Ref<UIManager> UIManager::s_Instance;
 
 Ref<UIManager> UIManager::Instance() {
-    if (!s_Instance && Engine::HasCurrent()) s_Instance = FindObjectOfType<UIManager>();
-    return s_Instance;
+    return FindSceneManager(s_Instance);
 }
 
 void UIManager::Describe(TypeBuilder<UIManager>& type) {
@@ -124,13 +124,7 @@ void UIManager::Describe(TypeBuilder<UIManager>& type) {
 // Life cycle.
 
 void UIManager::OnCreate() {
-    if (!s_Instance) s_Instance = this;
-    if (InitFromGameManager) {
-        if (const Ref<GameManager> hub = GameManager::Instance())
-            hub->m_InitAllBehavior.Add<&UIManager::Init>(*this);
-        else
-            Log::Warning("UIManager on " + sceneObject().path() + ": the scene has no GameManager, so Init never runs");
-    }
+    ClaimSceneManager<&UIManager::Init>(*this, s_Instance, InitFromGameManager);
     Update_Coins();
 }
 
