@@ -1,13 +1,16 @@
 #include "GameRegistration.h"
 
+#include "ads/AdsTypes.h"
 #include "camera/CameraTypes.h"
 #include "core/CoreTypes.h"
 #include "levelflow/LevelflowTypes.h"
 #include "levelflow/TriggerTypes.h"
+#include "misc/MiscTypes.h"
 #include "platform/RegisterPlatform.h"
 #include "platform/engine/TypeRegistry.h"
 #include "player/PlayerTypes.h"
 #include "sfx/SfxTypes.h"
+#include "worldbuilding/WorldbuildingTypes.h"
 
 namespace hw {
 
@@ -15,11 +18,14 @@ void RegisterAllTypes() {
     TypeRegistry& registry = TypeRegistry::Global();
     RegisterPlatformTypes(registry);
     RegisterCoreTypes(registry);
+    RegisterAdsTypes(registry);
     RegisterPlayerTypes(registry);
     RegisterCameraTypes(registry);
     RegisterLevelflowTypes(registry);
     RegisterTriggerTypes(registry);
     RegisterSfxTypes(registry);
+    RegisterWorldbuildingTypes(registry);
+    RegisterMiscTypes(registry);
 }
 
 }  // namespace hw

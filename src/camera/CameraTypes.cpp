@@ -4,6 +4,8 @@
 #include "camera/CameraManager.h"
 #include "camera/CameraNoiseShake.h"
 #include "camera/CameraShake.h"
+#include "camera/LayerCullDistances.h"
+#include "camera/SkyCamera.h"
 #include "common/ShakeRequests.h"
 #include "platform/engine/TypeRegistry.h"
 
@@ -14,6 +16,8 @@ void RegisterCameraTypes(TypeRegistry& registry) {
     registry.Register<CameraNoiseShake, Component>("CameraNoiseShake");
     registry.Register<CameraShake, Component>("CameraShake");
     registry.Register<CameraFocus, Component>("CameraFocus");
+    registry.Register<LayerCullDistances, Component>("LayerCullDistances");
+    registry.Register<SkyCamera, Component>("SkyCamera");
     // Gameplay below the camera folder asks for shakes through this slot (the hero's hits).
     ShakeRequests::Listen(&CameraShake::Shake);
 }

@@ -106,14 +106,9 @@ void SceneDrawer::DrawRenderers(Engine& engine, const Camera* camera) {
             ++m_Culled;
             return;
         }
-        if (camera && !globalCull.empty()) {
-            const auto layer = static_cast<std::size_t>(r.sceneObject().layer());
-            const float range = camera->farClipPlane - camera->nearClipPlane;
-            if (layer < globalCull.size() && globalCull[layer] > 0 &&
-                camera->CullingDistanceTo(r.bounds().center) > globalCull[layer] * range) {
-                ++m_Culled;
-                return;
-            }
+        if (camera && !camera->WithinPublishedCullDistance(r, globalCull)) {
+            ++m_Culled;
+            return;
         }
         const Material* material = r.materials.empty() ? nullptr : r.materials.front().get();
         if (auto* mr = dynamic_cast<MeshRenderer*>(&r)) {

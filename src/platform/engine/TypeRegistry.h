@@ -51,6 +51,10 @@ struct TypeInfo {
     std::vector<FieldDesc> fields;
     std::vector<OperationDesc> operations;
     std::vector<StateDesc> states;
+    /// The scene editor's reset of a component of this type (`self` as its own type): content tools
+    /// run it on built, never-live objects (`hollowick-tool reset`); play never calls it. Empty for
+    /// types without one; not inherited.
+    std::function<void(void* self)> reset;
 
     const FieldDesc* FindField(std::string_view field, const TypeInfo** owner = nullptr) const;
     const OperationDesc* FindOperation(std::string_view operation, const TypeInfo** owner = nullptr) const;
@@ -147,6 +151,13 @@ public:
         requires std::is_base_of_v<Owner, T>
     TypeBuilder& Op(const char* name, R (Owner::*fn)(P...)) {
         m_Info.operations.push_back(detail::MakeOperation<T, R, P...>(name, static_cast<R (T::*)(P...)>(fn)));
+        return *this;
+    }
+    /// The editor reset hook (see TypeInfo::reset).
+    template <class Owner>
+        requires std::is_base_of_v<Owner, T>
+    TypeBuilder& Reset(void (Owner::*fn)()) {
+        m_Info.reset = [fn](void* self) { (static_cast<T*>(self)->*fn)(); };
         return *this;
     }
     /// A value shown in dumps beside the fields (run-time state such as a grounded flag).

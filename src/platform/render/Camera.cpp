@@ -100,6 +100,14 @@ bool Camera::Draws(const Renderer& renderer) const {
     return CullingDistanceTo(renderer.bounds().center) <= CullDistance(layer);
 }
 
+bool Camera::WithinPublishedCullDistance(const Renderer& renderer, std::span<const float> fractions) const {
+    const int layer = renderer.sceneObject().layer();
+    if (layer < 0 || static_cast<std::size_t>(layer) >= fractions.size()) return true;
+    const float fraction = fractions[static_cast<std::size_t>(layer)];
+    if (!(fraction > 0)) return true;
+    return CullingDistanceTo(renderer.bounds().center) <= fraction * (farClipPlane - nearClipPlane);
+}
+
 Vec3 Camera::ViewDirection(Vec2 screenPoint) const {
     const float w = static_cast<float>(std::max(1, pixelWidth()));
     const float h = static_cast<float>(std::max(1, pixelHeight()));

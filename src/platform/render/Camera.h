@@ -68,6 +68,10 @@ public:
     /// Whether this camera draws `renderer` now: it is active and enabled, its layer is in the mask,
     /// and it lies within its layer's cull distance.
     bool Draws(const Renderer& renderer) const;
+    /// Whether `renderer` lies within the cull distance that shaders read from the global array
+    /// `fractions` ("_LayerCullDistances": per layer, a fraction of far − near; 0 or a missing entry
+    /// sets no limit). Measured as the camera's own culling measures (spherically when asked).
+    bool WithinPublishedCullDistance(const Renderer& renderer, std::span<const float> fractions) const;
 
     /// The ray from the near plane through a screen pixel.
     Ray ScreenPointToRay(Vec2 screenPoint) const;

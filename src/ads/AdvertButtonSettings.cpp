@@ -1,0 +1,8 @@
+#include "ads/AdvertButtonSettings.h"
+
+namespace hw {
+
+bool AdvertButtonSettings::rewardedFreeCoins = true;
+bool AdvertButtonSettings::adToContinue = true;
+
+}  // namespace hw

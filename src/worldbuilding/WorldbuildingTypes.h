@@ -1,0 +1,9 @@
+#pragma once
+
+namespace hw {
+
+class TypeRegistry;
+
+void RegisterWorldbuildingTypes(TypeRegistry& registry);
+
+}  // namespace hw
