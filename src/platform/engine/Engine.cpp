@@ -34,10 +34,19 @@ EngineSystem& Engine::AddSystem(std::size_t slot, std::unique_ptr<EngineSystem> 
     EngineSystem& added = *system;
     if (slot >= m_SystemSlots.size()) m_SystemSlots.resize(slot + 1, nullptr);
     m_SystemSlots[slot] = &added;
-    auto it = m_Systems.begin();
-    while (it != m_Systems.end() && it->system->order() <= added.order()) ++it;
-    m_Systems.insert(it, SystemEntry{std::move(system), m_SystemsCreated++});
+    m_NewSystems.push_back(SystemEntry{std::move(system), m_SystemsCreated++});
+    if (m_SystemWalks == 0) AdoptNewSystems();
     return added;
+}
+
+void Engine::AdoptNewSystems() {
+    for (SystemEntry& entry : m_NewSystems) {
+        const int order = entry.system->order();
+        auto it = m_Systems.begin();
+        while (it != m_Systems.end() && it->system->order() <= order) ++it;
+        m_Systems.insert(it, std::move(entry));
+    }
+    m_NewSystems.clear();
 }
 
 Engine& Engine::Current() {
@@ -80,7 +89,9 @@ Engine::~Engine() {
     m_LiveRoutines = 0;
     // Newest first, so a service outlives every system made after it (the preference store, made
     // among the first, writes what the later ones changed on its way out).
+    AdoptNewSystems();
     while (!m_Systems.empty()) {
+        AdoptNewSystems();  // made by a destructor of another
         auto newest = std::max_element(m_Systems.begin(), m_Systems.end(), [](const SystemEntry& a, const SystemEntry& b) {
             return a.created < b.created;
         });

@@ -161,10 +161,16 @@ private:
     }
     static std::size_t NextSystemSlot();
     EngineSystem& AddSystem(std::size_t slot, std::unique_ptr<EngineSystem> system);
+    /// One stage over every system. A system created during the walk (a hook asking for one that does
+    /// not exist yet) is usable at once but joins the stages after the walk, so no system in the walk
+    /// is skipped or run twice.
     template <class F>
     void ForEachSystem(F&& fn) {
-        for (SystemEntry& entry : m_Systems) fn(*entry.system);
+        ++m_SystemWalks;
+        for (std::size_t i = 0; i < m_Systems.size(); ++i) fn(*m_Systems[i].system);
+        if (--m_SystemWalks == 0 && !m_NewSystems.empty()) AdoptNewSystems();
     }
+    void AdoptNewSystems();
 
     void PhysicsStep();
     void RunStarts();
@@ -212,6 +218,8 @@ private:
     std::vector<SystemEntry> m_Systems;           // in stage order: by order(), then creation
     std::vector<EngineSystem*> m_SystemSlots;     // by system slot; nullptr while not created
     std::size_t m_SystemsCreated = 0;
+    std::vector<SystemEntry> m_NewSystems;        // created during a stage walk, waiting to join
+    int m_SystemWalks = 0;
     std::vector<Transform*> m_ScratchTransforms;
     std::uint64_t m_GuiPasses = 0;
     bool m_InFrameHooks = false;
