@@ -202,7 +202,19 @@ private:
     /// One list per per-frame hook: the components whose type overrides it, while active and enabled.
     std::array<ActiveList<Component>, kHookCount> m_HookLists;
     std::vector<Ref<Component>> m_PendingStarts;
-    std::vector<Object*> m_DestroyQueue;
+    /// A destruction waiting for the end of the frame. The object may be freed before its turn (as
+    /// part of an ancestor, or by a scene unload); the handle slot and the generation it has while
+    /// marked destroyed tell whether it still exists, so nothing scans the queue.
+    struct QueuedDestroy {
+        Object* object;
+        std::uint32_t slot;
+        std::uint32_t generation;
+    };
+    std::vector<QueuedDestroy> m_DestroyQueue;
+    // Scratch of FreeObject (the subtree being freed), reused; a nested free uses its own.
+    std::vector<SceneObject*> m_FreeOrder;
+    std::vector<SceneObject*> m_FreeStack;
+    bool m_FreeScratchInUse = false;
     std::vector<PendingDestroy> m_DelayedDestroys;
     std::vector<PendingInvoke> m_Invokes;
     std::vector<AfterFrameWork> m_AfterFrame;
@@ -265,7 +277,7 @@ void Engine::ForEachObject(F&& fn, bool includeInactive) {
         // The survivor scene is visited last, after the scenes loaded from files.
         Scene& scene = *m_Scenes[s % m_Scenes.size()];
         for (std::size_t i = 0; i < scene.m_Roots.size(); ++i)
-            if (!VisitObjects(*scene.m_Roots[i], includeInactive, fn)) return;
+            if (SceneObject* root = scene.m_Roots[i]; root && !VisitObjects(*root, includeInactive, fn)) return;
     }
 }
 
