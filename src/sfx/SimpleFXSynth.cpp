@@ -1,5 +1,6 @@
 #include "sfx/SimpleFXSynth.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -35,12 +36,31 @@ std::size_t SimpleFXSynth::ClipFrames(float seconds) {
 std::vector<float> SimpleFXSynth::RenderAudio() {
     for (SynthLayer& layer : layers) layer.Reset();
     std::vector<float> buffer(BufferLength(duration), 0.0f);
-    for (std::size_t i = 0; i + 1 < buffer.size(); i += 2) {
-        float s = 0.0f;
-        for (SynthLayer& layer : layers) s += layer.Sample(duration);
-        buffer[i] = s;
-        buffer[i + 1] = s;
+    const std::size_t frames = buffer.size() / 2;
+    // Layers that draw random numbers must draw them frame by frame, in layer order, so with two of
+    // them the frames are summed one at a time; otherwise each layer renders on its own, in blocks,
+    // into a mono sum that starts at 0 and takes the layers in order, as the frame-by-frame sum does.
+    const auto drawing = std::count_if(layers.begin(), layers.end(),
+                                       [](const SynthLayer& layer) { return layer.oscType == OscType::Random; });
+    if (drawing > 1) {
+        for (std::size_t i = 0; i < frames; ++i) {
+            float s = 0.0f;
+            for (SynthLayer& layer : layers) s += layer.Sample(duration);
+            buffer[2 * i] = s;
+            buffer[2 * i + 1] = s;
+        }
+        return buffer;
     }
+    // The mono sum is built in the buffer's right half, then spread over the whole of it from the
+    // front: frame i's pair never overtakes the mono value of a later frame.
+    float* mono = buffer.data() + (buffer.size() - frames);
+    for (SynthLayer& layer : layers) layer.RenderAdd(duration, mono, frames);
+    for (std::size_t i = 0; i < frames; ++i) {
+        const float s = mono[i];
+        buffer[2 * i] = s;
+        buffer[2 * i + 1] = s;
+    }
+    if (buffer.size() % 2 != 0) buffer.back() = 0.0f;  // held the last mono value
     return buffer;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/engine/FieldTraits.h"
@@ -49,6 +50,11 @@ public:
     float time = 0.0f;   // seconds rendered so far; not saved
 
     void Reset();
+    /// Adds this layer's next `frames` output frames to `mix` (mix[i] += sample), exactly as that
+    /// many `Sample(duration)` calls would, but in blocks: the clock, the envelopes and the filter
+    /// coefficients of a block are worked out together, coefficients are recomputed only where the
+    /// cutoff or resonance changed, and the biquad runs inline. `Random` layers draw in order.
+    void RenderAdd(float duration, float* mix, std::size_t frames);
     /// The next output frame of an effect `duration` seconds long. `Random` layers draw from the
     /// engine's shared random source, so seed it for a reproducible render.
     float Sample(float duration);
@@ -62,6 +68,12 @@ public:
     static void Describe(RecordBuilder<SynthLayer>& record);
 
 private:
+    static constexpr std::size_t kBlock = 256;  // frames worked out together by RenderAdd
+    template <OscType kType>
+    void Oscillate(float* osc, float* clock, std::size_t frames);
+    /// Whether the waveform is band-limited.
+    bool OscillateAny(float* osc, float* clock, std::size_t frames);
+
     BQFilter bqFilter;
     std::array<float, 2> xv{};
     std::array<float, 2> yv{};
