@@ -137,15 +137,13 @@ void Engine::Frame(float realDeltaTime) {
     // 3. Frame hooks, routines, delayed calls, normal-mode animation.
     m_InFrameHooks = true;
     RunStarts();
-    m_HookLists[static_cast<std::size_t>(Hook::Frame)].Walk(
-        [](Component& c) { Guard(&c, "OnFrame", [&c] { c.OnFrame(); }); });
+    WalkHook(Hook::Frame, [](Component& c) { Guard(&c, "OnFrame", [&c] { c.OnFrame(); }); });
     ResumeRoutines();
     RunInvokes();
     ForEachSystem([](EngineSystem& system) { system.OnFrameAnimate(); });
 
     // 4. After all frame updates; the camera brain last.
-    m_HookLists[static_cast<std::size_t>(Hook::LateFrame)].Walk(
-        [](Component& c) { Guard(&c, "OnLateFrame", [&c] { c.OnLateFrame(); }); });
+    WalkHook(Hook::LateFrame, [](Component& c) { Guard(&c, "OnLateFrame", [&c] { c.OnLateFrame(); }); });
     RunAfterFrameWork();
     ForEachSystem([](EngineSystem& system) { system.OnAfterLateFrame(); });
     m_InFrameHooks = false;
@@ -169,8 +167,7 @@ void Engine::PhysicsStep() {
     t.inPhysicsStep = true;
     t.deltaTime = t.fixedDeltaTime;
     t.fixedTime += t.fixedDeltaTime;
-    m_HookLists[static_cast<std::size_t>(Hook::PhysicsStep)].Walk(
-        [](Component& c) { Guard(&c, "OnPhysicsStep", [&c] { c.OnPhysicsStep(); }); });
+    WalkHook(Hook::PhysicsStep, [](Component& c) { Guard(&c, "OnPhysicsStep", [&c] { c.OnPhysicsStep(); }); });
     ForEachSystem([](EngineSystem& system) { system.OnStepAnimate(); });
     ForEachSystem([](EngineSystem& system) { system.OnStepSimulate(); });
     t.deltaTime = frameDelta;

@@ -166,6 +166,9 @@ private:
         for (SystemEntry& entry : m_Systems) fn(*entry.system);
     }
 
+    /// Walks one per-frame hook list, fetching ahead what each hook is about to touch.
+    template <class F>
+    void WalkHook(Hook hook, F&& fn);
     void PhysicsStep();
     void RunStarts();
     void ResumeRoutines();
@@ -247,6 +250,34 @@ template <class S>
 S* Engine::FindSystem() const {
     const std::size_t slot = SystemSlot<S>();
     return slot < m_SystemSlots.size() ? static_cast<S*>(m_SystemSlots[slot]) : nullptr;
+}
+
+template <class F>
+void Engine::WalkHook(Hook hook, F&& fn) {
+    // Components, their objects and their transforms are separate allocations: with many of them
+    // each hook would wait for three cache misses in a row (the component, then its object, then
+    // the transform the object points to). Fetching them some members ahead, each stage from the
+    // one fetched before, lets those waits overlap. Holes left by removals during the walk only
+    // make a fetch miss its member.
+    ActiveList<Component>& list = m_HookLists[static_cast<std::size_t>(hook)];
+    constexpr std::size_t kComponentAhead = 30, kObjectAhead = 20, kTransformAhead = 10;
+    std::size_t position = 0;
+    list.Walk([&](Component& c) {
+        const std::size_t size = list.size();
+        if (position + kComponentAhead < size)
+            if (const Component* ahead = list.at(position + kComponentAhead)) __builtin_prefetch(ahead);
+        if (position + kObjectAhead < size)
+            if (const Component* ahead = list.at(position + kObjectAhead)) __builtin_prefetch(ahead->m_Owner);
+        if (position + kTransformAhead < size)
+            if (const Component* ahead = list.at(position + kTransformAhead)) {
+                const char* t = reinterpret_cast<const char*>(ahead->m_Owner->m_Transform);
+                __builtin_prefetch(t);
+                __builtin_prefetch(t + 64);
+                __builtin_prefetch(t + 128);
+            }
+        ++position;
+        fn(c);
+    });
 }
 
 template <class F>
