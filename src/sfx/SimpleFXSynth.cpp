@@ -37,24 +37,25 @@ std::vector<float> SimpleFXSynth::RenderAudio() {
     for (SynthLayer& layer : layers) layer.Reset();
     std::vector<float> buffer(BufferLength(duration), 0.0f);
     const std::size_t frames = buffer.size() / 2;
-    // Layers that draw random numbers must draw them frame by frame, in layer order, so with two of
-    // them the frames are summed one at a time; otherwise each layer renders on its own, in blocks,
-    // into a mono sum that starts at 0 and takes the layers in order, as the frame-by-frame sum does.
-    const auto drawing = std::count_if(layers.begin(), layers.end(),
-                                       [](const SynthLayer& layer) { return layer.oscType == OscType::Random; });
+    // Frame by frame, the layers that draw random numbers draw them in layer order. With two or
+    // more of them the numbers are drawn first in that order, one row per frame, and each layer
+    // then renders in blocks from its column; a single one draws its own, in the same order.
+    const auto drawing = static_cast<std::size_t>(std::count_if(
+        layers.begin(), layers.end(), [](const SynthLayer& layer) { return layer.oscType == OscType::Random; }));
+    std::vector<float> noise;
     if (drawing > 1) {
-        for (std::size_t i = 0; i < frames; ++i) {
-            float s = 0.0f;
-            for (SynthLayer& layer : layers) s += layer.Sample(duration);
-            buffer[2 * i] = s;
-            buffer[2 * i + 1] = s;
-        }
-        return buffer;
+        noise.resize(frames * drawing);
+        for (std::size_t i = 0; i < frames; ++i)
+            for (std::size_t d = 0; d < drawing; ++d) noise[d * frames + i] = 2.0f * Random::Shared().Value() - 1.0f;
     }
     // The mono sum is built in the buffer's right half, then spread over the whole of it from the
     // front: frame i's pair never overtakes the mono value of a later frame.
     float* mono = buffer.data() + (buffer.size() - frames);
-    for (SynthLayer& layer : layers) layer.RenderAdd(duration, mono, frames);
+    std::size_t column = 0;
+    for (SynthLayer& layer : layers) {
+        const bool draws = noise.size() != 0 && layer.oscType == OscType::Random;
+        layer.RenderAdd(duration, mono, frames, draws ? noise.data() + frames * column++ : nullptr);
+    }
     for (std::size_t i = 0; i < frames; ++i) {
         const float s = mono[i];
         buffer[2 * i] = s;

@@ -240,7 +240,7 @@ float SynthLayer::Sample(float duration) {
 }
 
 template <OscType kType>
-void SynthLayer::Oscillate(float* osc, float* clock, std::size_t frames) {
+void SynthLayer::Oscillate(float* osc, float* clock, std::size_t frames, const float* noise) {
     // Sample's steps 1, 2 and 4 for a run of frames, with the state in registers: the waveform at
     // the phase before the frame, already divided as the band-limiter's input (the band-limiter
     // itself runs with the biquad, where its chain of dependencies overlaps the biquad's), or the
@@ -269,7 +269,7 @@ void SynthLayer::Oscillate(float* osc, float* clock, std::size_t frames) {
             smp = p < kQuarterPi ? 1.0f : -1.0f;
         }
         if constexpr (kType == OscType::Random)
-            osc[i] = 2.0f * Random::Shared().Value() - 1.0f;
+            osc[i] = noise ? noise[i] : 2.0f * Random::Shared().Value() - 1.0f;
         else
             osc[i] = smp / 1.0000713f;
         t += kSampleSeconds;
@@ -281,32 +281,32 @@ void SynthLayer::Oscillate(float* osc, float* clock, std::size_t frames) {
     time = t;
 }
 
-bool SynthLayer::OscillateAny(float* osc, float* clock, std::size_t frames) {
+bool SynthLayer::OscillateAny(float* osc, float* clock, std::size_t frames, const float* noise) {
     switch (oscType) {
         case OscType::Sin:
-            Oscillate<OscType::Sin>(osc, clock, frames);
+            Oscillate<OscType::Sin>(osc, clock, frames, noise);
             return true;
         case OscType::Tan:
-            Oscillate<OscType::Tan>(osc, clock, frames);
+            Oscillate<OscType::Tan>(osc, clock, frames, noise);
             return true;
         case OscType::Square:
-            Oscillate<OscType::Square>(osc, clock, frames);
+            Oscillate<OscType::Square>(osc, clock, frames, noise);
             return true;
         case OscType::Saw:
-            Oscillate<OscType::Saw>(osc, clock, frames);
+            Oscillate<OscType::Saw>(osc, clock, frames, noise);
             return true;
         case OscType::Triangle:
-            Oscillate<OscType::Triangle>(osc, clock, frames);
+            Oscillate<OscType::Triangle>(osc, clock, frames, noise);
             return true;
         case OscType::PWM:
-            Oscillate<OscType::PWM>(osc, clock, frames);
+            Oscillate<OscType::PWM>(osc, clock, frames, noise);
             return true;
         case OscType::Random:
-            Oscillate<OscType::Random>(osc, clock, frames);
+            Oscillate<OscType::Random>(osc, clock, frames, noise);
             return false;
     }
     // An unknown waveform is silent and not band-limited; its clock and phase still run.
-    Oscillate<OscType::Square>(osc, clock, frames);
+    Oscillate<OscType::Square>(osc, clock, frames, noise);
     std::fill(osc, osc + frames, 0.0f);
     return false;
 }
@@ -350,7 +350,7 @@ HW_SFX_INLINE void FinishBlock(const float* __restrict osc, const float* __restr
 
 }  // namespace
 
-HW_SFX_CLONES void SynthLayer::RenderAdd(float duration, float* mix, std::size_t frames) {
+HW_SFX_CLONES void SynthLayer::RenderAdd(float duration, float* mix, std::size_t frames, const float* noise) {
     static_assert(kBlock == 256, "the coefficient block holds 256 frames");
     float osc[kBlock], clock[kBlock], volume[kBlock], cutoff[kBlock], resonance[kBlock];
     CoefficientBlock coefficients;
@@ -361,7 +361,7 @@ HW_SFX_CLONES void SynthLayer::RenderAdd(float duration, float* mix, std::size_t
     for (std::size_t start = 0; start < frames; start += kBlock) {
         const std::size_t n = std::min(kBlock, frames - start);
         float* out = mix + start;
-        const bool bandLimited = OscillateAny(osc, clock, n);
+        const bool bandLimited = OscillateAny(osc, clock, n, noise ? noise + start : nullptr);
         // From here on `clock` holds the normalised time the envelopes are read at.
         for (std::size_t i = 0; i < n; ++i) clock[i] = clock[i] / duration;
         const bool rising = Rising(clock, n);
