@@ -1,6 +1,10 @@
-// A scene of 10,000 objects of which 1,000 have per-frame work, stepped frame by frame: the cost of
-// the engine's frame loop and the heap allocations of a steady-state frame.
+// The engine's frame loop: a scene of 10,000 objects of which 1,000 have per-frame work, stepped frame
+// by frame (cost and heap allocations of a steady-state frame); the cost per active object as the
+// active objects grow from 1,000 to 100,000 (it should stay flat); and building and tearing down
+// scenes of 1,000 to 300,000 objects (the time per object should stay flat: nothing quadratic).
 #include <benchmark/benchmark.h>
+
+#include <memory>
 
 #include "AllocationCounter.h"
 #include "GameRegistration.h"
@@ -65,6 +69,67 @@ void BM_Frame(benchmark::State& state) {
     state.counters["objects"] = static_cast<double>(engine.objectCount());
 }
 BENCHMARK(BM_Frame)->Args({10000, 1000})->Iterations(1000)->Unit(benchmark::kMicrosecond);
+
+// Every object has per-frame work: the frame's cost per active object.
+void BM_FrameAllActive(benchmark::State& state) {
+    RegisterAllTypes();
+    Engine engine;
+    const int objects = static_cast<int>(state.range(0));
+    BuildScene(engine, objects, objects);
+    for (int i = 0; i < 30; ++i) engine.Frame(1.0f / 60.0f);
+    for (auto _ : state) engine.Frame(1.0f / 60.0f);
+    state.counters["per_object"] = benchmark::Counter(static_cast<double>(objects),
+                                                      benchmark::Counter::kIsIterationInvariantRate |
+                                                          benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_FrameAllActive)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+void PerObject(benchmark::State& state) {
+    state.counters["per_object"] = benchmark::Counter(static_cast<double>(state.range(0)),
+                                                      benchmark::Counter::kIsIterationInvariantRate |
+                                                          benchmark::Counter::kInvert);
+}
+
+// Destroys every root (children go with their parents) and runs the frame that frees them.
+void TearDown(Engine& engine) {
+    for (SceneObject* root : engine.activeScene()->roots()) Destroy(*root);
+    engine.Frame(1.0f / 60.0f);
+}
+
+void BM_BuildScene(benchmark::State& state) {
+    RegisterAllTypes();
+    const int objects = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto engine = std::make_unique<Engine>();
+        state.ResumeTiming();
+        BuildScene(*engine, objects, objects / 10);
+        state.PauseTiming();
+        TearDown(*engine);
+        engine.reset();
+        state.ResumeTiming();
+    }
+    PerObject(state);
+}
+
+void BM_TearDownScene(benchmark::State& state) {
+    RegisterAllTypes();
+    const int objects = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto engine = std::make_unique<Engine>();
+        BuildScene(*engine, objects, objects / 10);
+        engine->Frame(1.0f / 60.0f);
+        state.ResumeTiming();
+        TearDown(*engine);
+        state.PauseTiming();
+        engine.reset();
+        state.ResumeTiming();
+    }
+    PerObject(state);
+}
+BENCHMARK(BM_BuildScene)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(300000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TearDownScene)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(300000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace hw

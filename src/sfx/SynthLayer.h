@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/engine/FieldTraits.h"
@@ -49,6 +50,13 @@ public:
     float time = 0.0f;   // seconds rendered so far; not saved
 
     void Reset();
+    /// Adds this layer's next `frames` output frames to `mix` (mix[i] += sample), as that many
+    /// `Sample(duration)` calls would, but in blocks: the clock, the envelopes and the filter
+    /// coefficients of a block are worked out together and the biquad runs inline (docs/sfx.md:
+    /// the coefficients may differ from Sample's in the last bit). A `Random` layer takes its values
+    /// from `noise` (one per frame, 2u − 1 as Sample would draw them) when given, else it draws
+    /// them from the shared source in frame order.
+    void RenderAdd(float duration, float* mix, std::size_t frames, const float* noise = nullptr);
     /// The next output frame of an effect `duration` seconds long. `Random` layers draw from the
     /// engine's shared random source, so seed it for a reproducible render.
     float Sample(float duration);
@@ -62,6 +70,12 @@ public:
     static void Describe(RecordBuilder<SynthLayer>& record);
 
 private:
+    static constexpr std::size_t kBlock = 256;  // frames worked out together by RenderAdd
+    template <OscType kType>
+    void Oscillate(float* osc, float* clock, std::size_t frames, const float* noise);
+    /// Whether the waveform is band-limited.
+    bool OscillateAny(float* osc, float* clock, std::size_t frames, const float* noise);
+
     BQFilter bqFilter;
     std::array<float, 2> xv{};
     std::array<float, 2> yv{};

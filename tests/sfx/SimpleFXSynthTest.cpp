@@ -88,6 +88,32 @@ TEST(SimpleFXSynthRender, RandomLayersRepeatWithTheSeed) {
     EXPECT_NE(synth.RenderAudio(), first);
 }
 
+// The random layers draw in frame order, taking turns in layer order within a frame, however the
+// render is organised: the same as summing Sample frame by frame.
+TEST(SimpleFXSynthRender, SeveralRandomLayersDrawInTurnEachFrame) {
+    SimpleFXSynth synth;
+    synth.duration = 0.02f;  // 882 frames: several blocks and a partial one
+    synth.layers.push_back(Constant(OscType::Random, 440, 0.5f));
+    synth.layers.push_back(Constant(OscType::Saw, 300, 0.2f));
+    synth.layers.push_back(Constant(OscType::Random, 440, 0.25f));
+    synth.layers.push_back(Constant(OscType::Random, 440, 0.125f));
+    std::vector<SynthLayer> byFrame = synth.layers;
+    Random::Shared().Seed(9);
+    const std::vector<float> rendered = synth.RenderAudio();
+    Random::Shared().Seed(9);
+    ASSERT_EQ(rendered.size(), 2u * 882u);
+    for (std::size_t i = 0; i < 882; ++i) {
+        float s = 0.0f;
+        for (SynthLayer& layer : byFrame) s += layer.Sample(synth.duration);
+        ASSERT_EQ(rendered[2 * i], s) << "frame " << i;
+    }
+    // A render takes exactly as many numbers as the frame-by-frame sum: the next draw agrees.
+    const float afterFrames = Random::Shared().Value();
+    Random::Shared().Seed(9);
+    synth.RenderAudio();
+    EXPECT_EQ(Random::Shared().Value(), afterFrames);
+}
+
 TEST(SimpleFXSynthRender, FilterHistoriesCarryOverToTheNextRender) {
     SimpleFXSynth synth;
     synth.duration = 0.05f;

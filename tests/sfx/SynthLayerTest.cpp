@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "platform/engine/Random.h"
 
@@ -119,6 +120,70 @@ TEST(SynthLayerSample, FilterFollowsTheEnvelopes) {
     }
     EXPECT_GT(openPeak, 0.99f);
     EXPECT_LT(shutPeak, 1e-3f);
+}
+
+// RenderAdd is the block form of Sample: the same clock, phase, envelopes and filters, frame by
+// frame, over block boundaries (700 frames is not a multiple of the block) and into the next call.
+TEST(SynthLayerBlocks, RenderAddFollowsSampleFrameByFrame) {
+    struct Case {
+        const char* name;
+        OscType osc;
+        FilterType filter;
+        Curve cutoff;
+        Curve resonance;
+        Curve pitch;
+        bool exact;  // only clamped filters may take a fast sine and cosine (within 1e-6 here)
+    };
+    const Curve sweep = Curve::EaseInOut(0, 9000, 1, 150);
+    const Case cases[] = {
+        {"sine, unfiltered", OscType::Sin, FilterType::PassThru, SynthLayer::ConstantOne(),
+         SynthLayer::ConstantOne(), Curve::Constant(523), true},
+        {"tangent under a default pitch curve", OscType::Tan, FilterType::PassThru, SynthLayer::ConstantOne(),
+         SynthLayer::ConstantOne(), Curve::Linear(0, 440, 1, 440), true},
+        {"saw, low-passed on a falling cutoff", OscType::Saw, FilterType::Lowpass, sweep, Curve::Constant(2), Curve::Constant(110),
+         false},
+        {"square, high-passed", OscType::Square, FilterType::Highpass, sweep, Curve::Linear(0, 0, 1, 4),
+         Curve::Constant(220), false},
+        {"triangle, band-passed with a keyed pitch", OscType::Triangle, FilterType::Bandpass, sweep,
+         Curve::Constant(5), Curve::Linear(0, 100, 6, 900), false},
+        {"pulse, band-stopped at a fixed cutoff", OscType::PWM, FilterType::Bandstop, Curve::Constant(1200),
+         Curve::Constant(0.7f), Curve::Constant(300), false},
+        {"saw, all-passed from a q near 0", OscType::Saw, FilterType::Allpass, Curve::Linear(0, 300, 1, 20000),
+         Curve::Linear(0, 0, 0.02f, 1.5f), Curve::Constant(90), true},
+        {"noise, low-passed", OscType::Random, FilterType::Lowpass, sweep, Curve::Constant(1), Curve::Constant(440),
+         false},
+        {"an unknown waveform", static_cast<OscType>(42), FilterType::Lowpass, sweep, Curve::Constant(1),
+         Curve::Constant(440), false},
+    };
+    constexpr float kDuration = 0.05f;
+    constexpr std::size_t kFrames = 700;
+    for (const Case& k : cases) {
+        SynthLayer layer;
+        layer.oscType = k.osc;
+        layer.oscillatorFrequency = k.pitch;
+        layer.volumeEnvelope = Curve::Linear(0, 0.8f, 1, 0.1f);
+        layer.filterType = k.filter;
+        layer.cutoffEnvelope = k.cutoff;
+        layer.resonanceEnvelope = k.resonance;
+        SynthLayer blocks = layer;
+        Random::Shared().Seed(7);
+        std::vector<float> expected(2 * kFrames);
+        for (float& v : expected) v = 0.25f + layer.Sample(kDuration);
+        Random::Shared().Seed(7);
+        std::vector<float> got(2 * kFrames, 0.25f);
+        blocks.RenderAdd(kDuration, got.data(), kFrames);
+        blocks.RenderAdd(kDuration, got.data() + kFrames, kFrames);
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            if (k.exact)
+                ASSERT_EQ(got[i], expected[i]) << k.name << ", frame " << i;
+            else
+                ASSERT_NEAR(got[i], expected[i], 1e-6f) << k.name << ", frame " << i;
+        }
+        EXPECT_EQ(blocks.phase, layer.phase) << k.name;
+        EXPECT_EQ(blocks.time, layer.time) << k.name;
+        EXPECT_NEAR(blocks.filter().a3, layer.filter().a3, 1e-6f) << k.name;
+        EXPECT_NEAR(blocks.filter().y1, layer.filter().y1, 1e-6f) << k.name;
+    }
 }
 
 }  // namespace

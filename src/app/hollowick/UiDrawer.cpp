@@ -133,10 +133,14 @@ void UiDrawer::DrawScreen(Engine& engine) {
         m_Sorted.clear();
         for (Canvas* canvas : ui->canvases())
             if (canvas && canvas->isActiveAndEnabled() && canvas->isScreenSpace() && canvas->isRootCanvas())
-                m_Sorted.push_back(canvas);
-        std::stable_sort(m_Sorted.begin(), m_Sorted.end(),
-                         [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
-        for (Canvas* canvas : m_Sorted) DrawTree(canvas->sceneObject(), canvas->rootFrame(), *canvas, false);
+                m_Sorted.push_back({canvas->sortingOrder, m_Sorted.size(), canvas});
+        // std::sort works in place (std::stable_sort takes a buffer from the heap each time); the
+        // list position as the second key makes it stable.
+        std::sort(m_Sorted.begin(), m_Sorted.end(), [](const SortedCanvas& a, const SortedCanvas& b) {
+            return a.sortingOrder != b.sortingOrder ? a.sortingOrder < b.sortingOrder : a.listed < b.listed;
+        });
+        for (const SortedCanvas& sorted : m_Sorted)
+            DrawTree(sorted.canvas->sceneObject(), sorted.canvas->rootFrame(), *sorted.canvas, false);
     }
     DrawImmediateGui(engine);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -35,7 +36,14 @@ private:
     void DrawImmediateGui(Engine& engine);
 
     GlRenderer& m_Renderer;
-    std::vector<Canvas*> m_Sorted;
+    /// The screen canvases of the frame in drawing order, kept between frames so sorting them
+    /// allocates nothing: ties in sorting order keep the order of the canvas list (`listed`).
+    struct SortedCanvas {
+        int sortingOrder;
+        std::size_t listed;
+        Canvas* canvas;
+    };
+    std::vector<SortedCanvas> m_Sorted;
 };
 
 }  // namespace hw

@@ -148,15 +148,13 @@ void Engine::Frame(float realDeltaTime) {
     // 3. Frame hooks, routines, delayed calls, normal-mode animation.
     m_InFrameHooks = true;
     RunStarts();
-    m_HookLists[static_cast<std::size_t>(Hook::Frame)].Walk(
-        [](Component& c) { Guard(&c, "OnFrame", [&c] { c.OnFrame(); }); });
+    WalkHook(Hook::Frame, [](Component& c) { Guard(&c, "OnFrame", [&c] { c.OnFrame(); }); });
     ResumeRoutines();
     RunInvokes();
     ForEachSystem([](EngineSystem& system) { system.OnFrameAnimate(); });
 
     // 4. After all frame updates; the camera brain last.
-    m_HookLists[static_cast<std::size_t>(Hook::LateFrame)].Walk(
-        [](Component& c) { Guard(&c, "OnLateFrame", [&c] { c.OnLateFrame(); }); });
+    WalkHook(Hook::LateFrame, [](Component& c) { Guard(&c, "OnLateFrame", [&c] { c.OnLateFrame(); }); });
     RunAfterFrameWork();
     ForEachSystem([](EngineSystem& system) { system.OnAfterLateFrame(); });
     m_InFrameHooks = false;
@@ -180,8 +178,7 @@ void Engine::PhysicsStep() {
     t.inPhysicsStep = true;
     t.deltaTime = t.fixedDeltaTime;
     t.fixedTime += t.fixedDeltaTime;
-    m_HookLists[static_cast<std::size_t>(Hook::PhysicsStep)].Walk(
-        [](Component& c) { Guard(&c, "OnPhysicsStep", [&c] { c.OnPhysicsStep(); }); });
+    WalkHook(Hook::PhysicsStep, [](Component& c) { Guard(&c, "OnPhysicsStep", [&c] { c.OnPhysicsStep(); }); });
     ForEachSystem([](EngineSystem& system) { system.OnStepAnimate(); });
     ForEachSystem([](EngineSystem& system) { system.OnStepSimulate(); });
     t.deltaTime = frameDelta;
@@ -359,32 +356,82 @@ void Engine::MoveToScene(SceneObject& root, Scene& scene) {
     for (int i = 0; i < t.childCount(); ++i) MoveToScene(t.GetChild(i)->sceneObject(), scene);
 }
 
+std::vector<SceneObject*> Scene::roots() const {
+    std::vector<SceneObject*> dense;
+    dense.reserve(rootCount());
+    for (SceneObject* root : m_Roots)
+        if (root) dense.push_back(root);
+    return dense;
+}
+
+void Scene::Compact() {
+    std::size_t kept = 0;
+    for (SceneObject* root : m_Roots) {
+        if (!root) continue;
+        root->transform().m_RootSlot = kept;
+        m_Roots[kept++] = root;
+    }
+    m_Roots.resize(kept);
+    m_Holes = 0;
+}
+
 void Engine::AddRoot(SceneObject& object, Scene* scene) {
     if (!scene) scene = object.m_Scene ? object.m_Scene : m_ActiveScene;
     if (!scene) scene = &survivorScene();
     if (object.m_Scene != scene) MoveToScene(object, *scene);
+    object.transform().m_RootSlot = scene->m_Roots.size();
     scene->m_Roots.push_back(&object);
 }
 
 void Engine::RemoveRoot(SceneObject& object) {
     if (!object.m_Scene) return;
-    auto& roots = object.m_Scene->m_Roots;
-    auto it = std::find(roots.begin(), roots.end(), &object);
-    if (it != roots.end()) roots.erase(it);
+    Scene& scene = *object.m_Scene;
+    auto& roots = scene.m_Roots;
+    const std::size_t slot = object.transform().m_RootSlot;
+    if (slot >= roots.size() || roots[slot] != &object) return;  // not a root of its scene
+    if (slot + 1 == roots.size()) {
+        roots.pop_back();
+        while (!roots.empty() && !roots.back()) {
+            roots.pop_back();
+            --scene.m_Holes;
+        }
+        return;
+    }
+    roots[slot] = nullptr;
+    // Squeezing once holes outnumber roots keeps the vector within twice the roots, and costs each
+    // removal O(1) amortised.
+    if (++scene.m_Holes * 2 > roots.size()) scene.Compact();
 }
 
 int Engine::RootSiblingIndex(const SceneObject& object) const {
     if (!object.m_Scene) return 0;
-    const auto& roots = object.m_Scene->m_Roots;
-    return static_cast<int>(std::find(roots.begin(), roots.end(), &object) - roots.begin());
+    const Scene& scene = *object.m_Scene;
+    const auto& roots = scene.m_Roots;
+    const std::size_t slot = object.transform().m_RootSlot;
+    if (slot >= roots.size() || roots[slot] != &object) return static_cast<int>(scene.rootCount());
+    if (scene.m_Holes == 0) return static_cast<int>(slot);
+    // Holes before the slot do not count (reading the order never squeezes them out).
+    const auto before = roots.begin() + static_cast<std::ptrdiff_t>(slot);
+    return static_cast<int>(slot) - static_cast<int>(std::count(roots.begin(), before, nullptr));
 }
 
 void Engine::SetRootSiblingIndex(SceneObject& object, int index) {
     if (!object.m_Scene) return;
     auto& roots = object.m_Scene->m_Roots;
-    roots.erase(std::find(roots.begin(), roots.end(), &object));
-    index = std::clamp(index, 0, static_cast<int>(roots.size()));
-    roots.insert(roots.begin() + index, &object);
+    object.m_Scene->Compact();
+    const std::size_t from = object.transform().m_RootSlot;
+    if (from >= roots.size() || roots[from] != &object) return;
+    const std::size_t to =
+        static_cast<std::size_t>(std::clamp(index, 0, static_cast<int>(roots.size()) - 1));
+    if (to == from) return;
+    // Shift the roots between the two slots by one, renumbering only those.
+    if (to < from)
+        std::rotate(roots.begin() + static_cast<std::ptrdiff_t>(to), roots.begin() + static_cast<std::ptrdiff_t>(from),
+                    roots.begin() + static_cast<std::ptrdiff_t>(from) + 1);
+    else
+        std::rotate(roots.begin() + static_cast<std::ptrdiff_t>(from), roots.begin() + static_cast<std::ptrdiff_t>(from) + 1,
+                    roots.begin() + static_cast<std::ptrdiff_t>(to) + 1);
+    for (std::size_t i = std::min(from, to); i <= std::max(from, to); ++i) roots[i]->transform().m_RootSlot = i;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -409,7 +456,8 @@ void Engine::Destroy(Object& object, float delay) {
         MarkSubtreeDestroyed(*o);
     else
         object.MarkDestroyed();
-    m_DestroyQueue.push_back(&object);
+    // Marking destroyed moved the slot's generation on by one; freeing moves it on again.
+    m_DestroyQueue.push_back({&object, object.handleSlot(), object.handleGeneration() + 1});
 }
 
 void Engine::MarkSubtreeDestroyed(SceneObject& object) {
@@ -435,8 +483,9 @@ void Engine::ProcessDestruction() {
     }
     // Destruction hooks may destroy more; those are handled in the same pass.
     for (std::size_t i = 0; i < m_DestroyQueue.size(); ++i) {
-        Object* object = std::exchange(m_DestroyQueue[i], nullptr);
-        if (!object) continue;
+        const QueuedDestroy queued = m_DestroyQueue[i];
+        Object* object = ObjectTable::Lookup(queued.slot, queued.generation);
+        if (object != queued.object) continue;  // freed already, with an ancestor or its scene
         if (auto* o = dynamic_cast<SceneObject*>(object))
             FreeObject(*o);
         else
@@ -458,9 +507,17 @@ void Engine::FreeComponent(Component& c) {
 
 void Engine::FreeObject(SceneObject& object) {
     // Deactivation hooks run first (so registries such as camera-shake lists drop the object),
-    // then destruction hooks, children before parents.
-    std::vector<SceneObject*> order;
-    std::vector<SceneObject*> stack{&object};
+    // then destruction hooks, children before parents. A hook may free another subtree meanwhile
+    // (unloading a scene): that nested free gets scratch lists of its own.
+    std::vector<SceneObject*> nestedOrder;
+    std::vector<SceneObject*> nestedStack;
+    const bool nested = m_FreeScratchInUse;
+    std::vector<SceneObject*>& order = nested ? nestedOrder : m_FreeOrder;
+    std::vector<SceneObject*>& stack = nested ? nestedStack : m_FreeStack;
+    m_FreeScratchInUse = true;
+    order.clear();
+    stack.clear();
+    stack.push_back(&object);
     while (!stack.empty()) {
         SceneObject* o = stack.back();
         stack.pop_back();
@@ -485,11 +542,6 @@ void Engine::FreeObject(SceneObject& object) {
     }
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         SceneObject* o = *it;
-        // Drop a queued request for a descendant destroyed separately in the same frame.
-        for (Object*& queued : m_DestroyQueue)
-            if (queued == o || (queued && std::find(o->m_ComponentList.begin(), o->m_ComponentList.end(), queued) !=
-                                              o->m_ComponentList.end()))
-                queued = nullptr;
         o->m_Transform->m_Children.clear();
         const std::size_t index = o->m_StorageIndex;
         std::unique_ptr<SceneObject> owned = std::move(m_Objects[index]);
@@ -500,6 +552,8 @@ void Engine::FreeObject(SceneObject& object) {
         m_Objects.pop_back();
         owned.reset();
     }
+    order.clear();
+    if (!nested) m_FreeScratchInUse = false;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -518,8 +572,14 @@ Scene& Engine::CreateScene(std::string name, std::string path, int buildIndex) {
 void Engine::SetActiveScene(Scene& scene) { m_ActiveScene = &scene; }
 
 void Engine::UnloadScene(Scene& scene) {
+    // From the last root back, so each removal shrinks the list (holes at the end go with it).
     while (!scene.m_Roots.empty()) {
         SceneObject* root = scene.m_Roots.back();
+        if (!root) {
+            scene.m_Roots.pop_back();
+            --scene.m_Holes;
+            continue;
+        }
         if (!root->destroyed()) MarkSubtreeDestroyed(*root);
         FreeObject(*root);
     }

@@ -172,6 +172,9 @@ private:
     }
     void AdoptNewSystems();
 
+    /// Walks one per-frame hook list, fetching ahead what each hook is about to touch.
+    template <class F>
+    void WalkHook(Hook hook, F&& fn);
     void PhysicsStep();
     void RunStarts();
     void ResumeRoutines();
@@ -208,7 +211,19 @@ private:
     /// One list per per-frame hook: the components whose type overrides it, while active and enabled.
     std::array<ActiveList<Component>, kHookCount> m_HookLists;
     std::vector<Ref<Component>> m_PendingStarts;
-    std::vector<Object*> m_DestroyQueue;
+    /// A destruction waiting for the end of the frame. The object may be freed before its turn (as
+    /// part of an ancestor, or by a scene unload); the handle slot and the generation it has while
+    /// marked destroyed tell whether it still exists, so nothing scans the queue.
+    struct QueuedDestroy {
+        Object* object;
+        std::uint32_t slot;
+        std::uint32_t generation;
+    };
+    std::vector<QueuedDestroy> m_DestroyQueue;
+    // Scratch of FreeObject (the subtree being freed), reused; a nested free uses its own.
+    std::vector<SceneObject*> m_FreeOrder;
+    std::vector<SceneObject*> m_FreeStack;
+    bool m_FreeScratchInUse = false;
     std::vector<PendingDestroy> m_DelayedDestroys;
     std::vector<PendingInvoke> m_Invokes;
     std::vector<AfterFrameWork> m_AfterFrame;
@@ -246,6 +261,34 @@ S* Engine::FindSystem() const {
 }
 
 template <class F>
+void Engine::WalkHook(Hook hook, F&& fn) {
+    // Components, their objects and their transforms are separate allocations: with many of them
+    // each hook would wait for three cache misses in a row (the component, then its object, then
+    // the transform the object points to). Fetching them some members ahead, each stage from the
+    // one fetched before, lets those waits overlap. Holes left by removals during the walk only
+    // make a fetch miss its member.
+    ActiveList<Component>& list = m_HookLists[static_cast<std::size_t>(hook)];
+    constexpr std::size_t kComponentAhead = 30, kObjectAhead = 20, kTransformAhead = 10;
+    std::size_t position = 0;
+    list.Walk([&](Component& c) {
+        const std::size_t size = list.size();
+        if (position + kComponentAhead < size)
+            if (const Component* ahead = list.at(position + kComponentAhead)) __builtin_prefetch(ahead);
+        if (position + kObjectAhead < size)
+            if (const Component* ahead = list.at(position + kObjectAhead)) __builtin_prefetch(ahead->m_Owner);
+        if (position + kTransformAhead < size)
+            if (const Component* ahead = list.at(position + kTransformAhead)) {
+                const char* t = reinterpret_cast<const char*>(ahead->m_Owner->m_Transform);
+                __builtin_prefetch(t);
+                __builtin_prefetch(t + 64);
+                __builtin_prefetch(t + 128);
+            }
+        ++position;
+        fn(c);
+    });
+}
+
+template <class F>
 void Engine::Guard(const Component* c, const char* what, F&& fn) {
     try {
         fn();
@@ -273,7 +316,7 @@ void Engine::ForEachObject(F&& fn, bool includeInactive) {
         // The survivor scene is visited last, after the scenes loaded from files.
         Scene& scene = *m_Scenes[s % m_Scenes.size()];
         for (std::size_t i = 0; i < scene.m_Roots.size(); ++i)
-            if (!VisitObjects(*scene.m_Roots[i], includeInactive, fn)) return;
+            if (SceneObject* root = scene.m_Roots[i]; root && !VisitObjects(*root, includeInactive, fn)) return;
     }
 }
 

@@ -16,16 +16,23 @@ std::uint64_t Transform::changeCount() const {
 
 void Transform::MarkDirty() {
     m_Stamp = ++s_GlobalChangeCount;
-    // A clean subtree below a dirty node cannot exist, so a dirty child ends the walk.
+    // World values are only ever cleaned from the root down (UpdateWorld cleans the parent first),
+    // so below a dirty transform everything is dirty already: writing to a transform that nobody
+    // has read since its last change touches nothing else. Only a clean transform walks its
+    // subtree, and a dirty descendant ends that walk too.
+    if (m_WorldDirty) return;
+    m_WorldDirty = true;
+    if (m_Children.empty()) return;
     std::vector<Transform*>& stack = Engine::Current().scratchTransforms();
     stack.clear();
-    stack.push_back(this);
+    for (Transform* child : m_Children)
+        if (!child->m_WorldDirty) stack.push_back(child);
     while (!stack.empty()) {
         Transform* t = stack.back();
         stack.pop_back();
-        if (t->m_WorldDirty && t != this) continue;
         t->m_WorldDirty = true;
-        for (Transform* child : t->m_Children) stack.push_back(child);
+        for (Transform* child : t->m_Children)
+            if (!child->m_WorldDirty) stack.push_back(child);
     }
 }
 
@@ -197,7 +204,9 @@ Transform* Transform::Find(std::string_view nameOrPath) const {
 void Transform::DetachFromParent() {
     if (!m_Parent) return;
     std::vector<Transform*>& siblings = m_Parent->m_Children;
-    siblings.erase(std::find(siblings.begin(), siblings.end(), this));
+    // Searched from the end: children leave mostly in the reverse order of their arrival (teardown,
+    // pooled effects), which makes this O(1) for them.
+    siblings.erase(std::find(siblings.rbegin(), siblings.rend(), this).base() - 1);
     m_Parent = nullptr;
 }
 

@@ -84,6 +84,7 @@ public:
 private:
     friend class SceneObject;
     friend class Engine;
+    friend class Scene;
     void MarkDirty();
     void UpdateWorld() const;
     void DetachFromParent();
@@ -93,6 +94,7 @@ private:
     Vec3 m_LocalScale{1.0f};
     Transform* m_Parent = nullptr;
     std::vector<Transform*> m_Children;
+    std::size_t m_RootSlot = 0;  // while parentless: this object's slot in its scene's roots
     std::uint64_t m_Stamp = 1;  // the global change count at this transform's last own change
 
     mutable bool m_WorldDirty = true;
