@@ -4,6 +4,7 @@
 #include "core/CoreTypes.h"
 #include "levelflow/LevelflowTypes.h"
 #include "levelflow/TriggerTypes.h"
+#include "menus/MenuTypes.h"
 #include "platform/RegisterPlatform.h"
 #include "platform/engine/TypeRegistry.h"
 #include "player/PlayerTypes.h"
@@ -20,6 +21,7 @@ void RegisterAllTypes() {
     RegisterLevelflowTypes(registry);
     RegisterTriggerTypes(registry);
     RegisterSfxTypes(registry);
+    RegisterMenuTypes(registry);
 }
 
 }  // namespace hw
