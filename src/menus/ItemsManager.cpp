@@ -1,6 +1,5 @@
 #include "menus/ItemsManager.h"
 
-#include "menus/SelectorManager.h"
 #include "platform/animation/StateMachine.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneObject.h"
@@ -28,9 +27,5 @@ Renderer* ItemsManager::ItemMesh() const {
 }
 
 void ItemsManager::DestroyItem() { Destroy(sceneObject()); }
-
-void ItemsManager::OnPointerUp() {
-    if (const Ref<SelectorManager> selector = SelectorManager::Instance()) selector->Show(*this);
-}
 
 }  // namespace hw

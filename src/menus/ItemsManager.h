@@ -13,8 +13,8 @@ class Texture;
 
 /// One character of the selection carousel: whether the child owns it, what it costs, its wings and
 /// its skin (one texture per material of the selection's `Player_Mats`). Ownership is the preference
-/// under the object's own name (1 = owned). A tap on the character asks the carousel to bring it to
-/// the front.
+/// under the object's own name (1 = owned). A tap on the character (its collider) makes the carousel
+/// browse towards it.
 class ItemsManager final : public Component {
 public:
     bool Locked = true;
@@ -30,7 +30,6 @@ public:
 
     static void Describe(TypeBuilder<ItemsManager>& type);
     void OnStart() override;
-    void OnPointerUp() override;
 };
 
 }  // namespace hw

@@ -1,6 +1,7 @@
 #include "menus/MenuTypes.h"
 
 #include "menus/Character_Selected_Manager.h"
+#include "menus/Home_Button.h"
 #include "menus/ItemsManager.h"
 #include "menus/KitSwitch.h"
 #include "menus/Level_Selection.h"
@@ -25,6 +26,7 @@ void RegisterMenuTypes(TypeRegistry& registry) {
     registry.Register<Level_Selection, Component>("Level_Selection");
     registry.Register<ScrollSnapRect, Component>("ScrollSnapRect");
     registry.Register<MenuMusic, Component>("MenuMusic");
+    registry.Register<Home_Button, Component>("Home_Button");
     registry.Register<KitSwitch, Component>("KitSwitch");
     registry.Register<MusicSwitch, KitSwitch>("MusicSwitch");
     registry.Register<SoundSwitch, KitSwitch>("SoundSwitch");

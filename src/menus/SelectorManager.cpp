@@ -12,7 +12,12 @@
 #include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
 #include "platform/input/Input.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/RaycastHit.h"
 #include "platform/prefs/PreferenceStore.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Ray.h"
 #include "platform/render/Material.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Sprite.h"
@@ -227,7 +232,6 @@ bool SelectorManager::CanBrowse(bool next) const {
 }
 
 void SelectorManager::Show(const ItemsManager& item) {
-    if (m_SwipeFrame == Time::frameCount()) return;  // the release that ended a swipe is no tap
     for (int i = 0; i < itemCount(); ++i) {
         if (ItemAt(i) != &item || i == IndexSelected) continue;
         const bool next = i > IndexSelected;
@@ -322,10 +326,22 @@ void SelectorManager::TrackSwipe() {
     if (!m_SwipeTracking || !Input::primaryPointerUp()) return;
     m_SwipeTracking = false;
     const float dx = Input::primaryPointerPosition().x - m_SwipeStartX;
-    if (std::fabs(dx) < SwipeFraction * static_cast<float>(Input::screenWidth())) return;
+    if (std::fabs(dx) < SwipeFraction * static_cast<float>(Input::screenWidth())) {
+        TapAt(Input::primaryPointerPosition());
+        return;
+    }
     const bool next = dx < 0.0f;  // dragging the carousel left brings the next character in
-    m_SwipeFrame = static_cast<int>(Time::frameCount());
     if (CanBrowse(next)) Pressed(next);
+}
+
+void SelectorManager::TapAt(Vec2 screenPoint) {
+    // A tap on a character beside the front one browses towards it.
+    const Camera* camera = Camera::main();
+    if (!camera) return;
+    const Ray ray = camera->ScreenPointToRay(screenPoint);
+    RaycastHit hit;
+    if (!Physics::Raycast(ray.origin, ray.direction, hit) || !hit.collider) return;
+    if (const ItemsManager* item = hit.collider->sceneObject().GetComponentInParent<ItemsManager>()) Show(*item);
 }
 
 void SelectorManager::OnFrame() {

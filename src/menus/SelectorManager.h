@@ -72,6 +72,7 @@ private:
     /// True when the browse arrow for this direction would take the press.
     bool CanBrowse(bool next) const;
     void TrackSwipe();
+    void TapAt(Vec2 screenPoint);
     Vec3 LinePlace(int index) const;
 
     Ref<CarouselLayout> m_Layout;
@@ -80,7 +81,6 @@ private:
     bool m_Chosen = false;
     bool m_SwipeTracking = false;
     float m_SwipeStartX = 0.0f;
-    int m_SwipeFrame = -1;  // the frame in which a swipe browsed (its release is no tap)
     static Ref<SelectorManager> s_Instance;
 };
 
