@@ -52,7 +52,8 @@ void Character_Selected_Manager::OnStart() {
         const CharacterSkin& skin = Skins[static_cast<std::size_t>(n)];
         for (std::size_t i = 0; i < Player_Mats.size(); ++i)
             if (Material* material = Player_Mats[i].get())
-                material->SetTexture("_MainTex", i < skin.Skin_textures.size() ? skin.Skin_textures[i] : nullptr);
+                material->SetTexture("_MainTex",
+                                     i < skin.Skin_textures.size() ? skin.Skin_textures[i] : nullptr);
     }
 }
 

@@ -17,15 +17,21 @@ void ItemsManager::Describe(TypeBuilder<ItemsManager>& type) {
     type.Op("Unlock_Checker", &ItemsManager::Unlock_Checker).Op("DestroyItem", &ItemsManager::DestroyItem);
 }
 
-void ItemsManager::OnStart() { Unlock_Checker(); }
+void ItemsManager::OnStart() {
+    Unlock_Checker();
+}
 
-void ItemsManager::Unlock_Checker() { Locked = PreferenceStore::Current().GetInt(sceneObject().name()) != 1; }
+void ItemsManager::Unlock_Checker() {
+    Locked = PreferenceStore::Current().GetInt(sceneObject().name()) != 1;
+}
 
 Renderer* ItemsManager::ItemMesh() const {
     if (Renderer* own = sceneObject().GetComponent<Renderer>()) return own;
     return sceneObject().GetComponentInChildren<Renderer>();
 }
 
-void ItemsManager::DestroyItem() { Destroy(sceneObject()); }
+void ItemsManager::DestroyItem() {
+    Destroy(sceneObject());
+}
 
 }  // namespace hw

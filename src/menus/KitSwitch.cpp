@@ -19,7 +19,9 @@ void KitSwitch::Describe(TypeBuilder<KitSwitch>& type) {
     type.State("on", [](const KitSwitch& s) { return s.isOn(); });
 }
 
-bool KitSwitch::isOn() const { return PreferenceStore::Current().GetInt(Key(), 1) != 0; }
+bool KitSwitch::isOn() const {
+    return PreferenceStore::Current().GetInt(Key(), 1) != 0;
+}
 
 void KitSwitch::OnStart() {
     PreferenceStore& prefs = PreferenceStore::Current();
@@ -40,13 +42,17 @@ void KitSwitch::Show(bool on) {
     if (Image* i = image.get()) i->sprite = on ? onSprite : offSprite;
 }
 
-std::string_view MusicSwitch::Key() const { return PreferenceKeys::MusicOn; }
+std::string_view MusicSwitch::Key() const {
+    return PreferenceKeys::MusicOn;
+}
 
 void MusicSwitch::Apply(bool /*on*/) {
     if (const Ref<MenuMusic> music = MenuMusic::Current()) music->Apply();
 }
 
-std::string_view SoundSwitch::Key() const { return PreferenceKeys::SoundOn; }
+std::string_view SoundSwitch::Key() const {
+    return PreferenceKeys::SoundOn;
+}
 
 void SoundSwitch::Apply(bool on) {
     Audio::SetPaused(!on);

@@ -32,7 +32,8 @@ void Level_Selection::OnStart() {
 
 void Level_Selection::lock_Cherker() {
     const PreferenceStore& prefs = PreferenceStore::Current();
-    for (int i = 0; i <= prefs.GetInt(PreferenceKeys::UnlockLevel) && i < static_cast<int>(Levels.size()); ++i) {
+    for (int i = 0; i <= prefs.GetInt(PreferenceKeys::UnlockLevel) && i < static_cast<int>(Levels.size());
+         ++i) {
         SceneObject* level = Levels[static_cast<std::size_t>(i)].get();
         if (!level) continue;
         if (Button* button = level->GetComponent<Button>()) button->interactable = true;
@@ -64,7 +65,8 @@ void Level_Selection::Back() {
 
 void Level_Selection::LoadNewScene(const std::string& sceneName) {
     if (!m_Change.Begin("Level_Selection", sceneName)) return;
-    StartRoutine(m_Change.Run("Level_Selection", sceneName, kWait, loading, Loading_Slider, Ref<SceneObject>()));
+    StartRoutine(
+        m_Change.Run("Level_Selection", sceneName, kWait, loading, Loading_Slider, Ref<SceneObject>()));
 }
 
 }  // namespace hw

@@ -58,8 +58,8 @@ void Main_Menu_Manager::Grid_Levels() {
 
 void Main_Menu_Manager::LoadNewScene(const std::string& sceneName) {
     if (!m_Change.Begin("Main_Menu_Manager", sceneName)) return;
-    StartRoutine(m_Change.Run("Main_Menu_Manager", sceneName, MenuSceneChange::kMenuWait, loading, Loading_Slider,
-                              Ref<SceneObject>()));
+    StartRoutine(m_Change.Run("Main_Menu_Manager", sceneName, MenuSceneChange::kMenuWait, loading,
+                              Loading_Slider, Ref<SceneObject>()));
 }
 
 void Main_Menu_Manager::RateUs() {
@@ -96,6 +96,8 @@ void Main_Menu_Manager::Sound_On_OFF() {
     prefs.SetInt(PreferenceKeys::SoundOn, paused ? 0 : 1);
 }
 
-void Main_Menu_Manager::Sound_Checker() { ShowSoundState(Audio::paused()); }
+void Main_Menu_Manager::Sound_Checker() {
+    ShowSoundState(Audio::paused());
+}
 
 }  // namespace hw

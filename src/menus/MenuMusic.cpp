@@ -8,7 +8,9 @@ namespace hw {
 
 Ref<MenuMusic> MenuMusic::s_Current;
 
-Ref<MenuMusic> MenuMusic::Current() { return s_Current; }
+Ref<MenuMusic> MenuMusic::Current() {
+    return s_Current;
+}
 
 void MenuMusic::Describe(TypeBuilder<MenuMusic>& type) {
     type.Field("source", &MenuMusic::source).Field("volume", &MenuMusic::volume);

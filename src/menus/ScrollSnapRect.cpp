@@ -85,13 +85,15 @@ void ScrollSnapRect::OnStart() {
     Unlocker_Checker();
     UsageStatistics::ReportScreenView("In Level Selection");
     if (startingPage != 0) SetPage(startingPage);
-    if (RectTransform* content = Content.get()) content->anchoredPosition.x = -PageWidth() * static_cast<float>(_currentPage);
+    if (RectTransform* content = Content.get())
+        content->anchoredPosition.x = -PageWidth() * static_cast<float>(_currentPage);
     Update_FootBar();
 }
 
 void ScrollSnapRect::Unlocker() {
     const PreferenceStore& prefs = PreferenceStore::Current();
-    for (int i = 0; i <= prefs.GetInt(PreferenceKeys::UnlockedLevel) && i < static_cast<int>(Levels.size()); ++i)
+    for (int i = 0; i <= prefs.GetInt(PreferenceKeys::UnlockedLevel) && i < static_cast<int>(Levels.size());
+         ++i)
         if (SceneObject* lock = LockOf(Levels[static_cast<std::size_t>(i)].get())) lock->SetActive(false);
 }
 
@@ -135,7 +137,9 @@ void ScrollSnapRect::Select_Level(int index) {
     AdvertGlue::ShowInterstitial();
 }
 
-void ScrollSnapRect::Select_Current() { Select_Level(_currentPage); }
+void ScrollSnapRect::Select_Current() {
+    Select_Level(_currentPage);
+}
 
 void ScrollSnapRect::Back() {
     if (m_Change.busy()) return;
@@ -151,8 +155,8 @@ void ScrollSnapRect::RateUs() {
 
 void ScrollSnapRect::LoadNewScene(const std::string& sceneName) {
     if (!m_Change.Begin("ScrollSnapRect", sceneName)) return;
-    StartRoutine(m_Change.Run("ScrollSnapRect", sceneName, MenuSceneChange::kMenuWait, Loading, Loading_Slider,
-                              Event_System));
+    StartRoutine(m_Change.Run("ScrollSnapRect", sceneName, MenuSceneChange::kMenuWait, Loading,
+                              Loading_Slider, Event_System));
 }
 
 void ScrollSnapRect::SetPage(int page) {
@@ -165,9 +169,13 @@ void ScrollSnapRect::SetPage(int page) {
     Unlocker_Checker();
 }
 
-void ScrollSnapRect::NextScreen() { SetPage(_currentPage + 1); }
+void ScrollSnapRect::NextScreen() {
+    SetPage(_currentPage + 1);
+}
 
-void ScrollSnapRect::PreviousScreen() { SetPage(_currentPage - 1); }
+void ScrollSnapRect::PreviousScreen() {
+    SetPage(_currentPage - 1);
+}
 
 float ScrollSnapRect::PageWidth() const {
     const RectTransform* viewport = sceneObject().GetComponent<RectTransform>();
@@ -210,7 +218,8 @@ void ScrollSnapRect::OnFrame() {
         content->anchoredPosition.x = target;
         return;
     }
-    content->anchoredPosition.x = Lerp(content->anchoredPosition.x, target, Time::unscaledDeltaTime() * decelerationRate);
+    content->anchoredPosition.x =
+        Lerp(content->anchoredPosition.x, target, Time::unscaledDeltaTime() * decelerationRate);
     if (std::fabs(content->anchoredPosition.x - target) < 0.5f) content->anchoredPosition.x = target;
 }
 

@@ -97,14 +97,16 @@ void SelectionManager::SelectedCharacter(Transform* Item) {
     SceneObject* copy = Instantiate(Item->sceneObject(), &transform());
     if (!copy) return;
     ItemSelected = &copy->transform();
-    if (const Transform* spot = PosInMainScreen.get()) copy->transform().SetPositionAndRotation(spot->position(), spot->rotation());
+    if (const Transform* spot = PosInMainScreen.get())
+        copy->transform().SetPositionAndRotation(spot->position(), spot->rotation());
     const ItemsManager* item = copy->GetComponent<ItemsManager>();
     const Renderer* mesh = item ? item->ItemMesh() : copy->GetComponentInChildren<Renderer>();
     if (mesh && PosInMainScreen) {
         // Centre what is seen, not the object's origin, on the showcase point.
         const Vec3 centre = mesh->bounds().center;
         if (copy->transform().position() != centre)
-            copy->transform().SetPosition(copy->transform().position() + (PosInMainScreen->position() - centre));
+            copy->transform().SetPosition(copy->transform().position() +
+                                          (PosInMainScreen->position() - centre));
     }
 }
 
@@ -112,14 +114,18 @@ void SelectionManager::Children(bool state) {
     if (transform().childCount() > 0) transform().GetChild(0)->sceneObject().SetActive(state);
 }
 
-void SelectionManager::Scene_To_Load(const std::string& Scene_Name) { LoadNewScene(Scene_Name); }
+void SelectionManager::Scene_To_Load(const std::string& Scene_Name) {
+    LoadNewScene(Scene_Name);
+}
 
-void SelectionManager::RateUs() { PlaySound(kClickSound); }
+void SelectionManager::RateUs() {
+    PlaySound(kClickSound);
+}
 
 void SelectionManager::LoadNewScene(const std::string& sceneName) {
     if (!m_Change.Begin("SelectionManager", sceneName)) return;
-    StartRoutine(m_Change.Run("SelectionManager", sceneName, MenuSceneChange::kMenuWait, loading, Loading_Slider,
-                              Event_System));
+    StartRoutine(m_Change.Run("SelectionManager", sceneName, MenuSceneChange::kMenuWait, loading,
+                              Loading_Slider, Event_System));
 }
 
 }  // namespace hw

@@ -17,8 +17,8 @@
 #include "platform/physics/RaycastHit.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/render/Camera.h"
-#include "platform/render/Ray.h"
 #include "platform/render/Material.h"
+#include "platform/render/Ray.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Sprite.h"
 #include "platform/scene/Instantiate.h"
@@ -36,7 +36,9 @@
 namespace hw {
 namespace {
 
-PreferenceStore& Prefs() { return PreferenceStore::Current(); }
+PreferenceStore& Prefs() {
+    return PreferenceStore::Current();
+}
 
 void SetShown(const Ref<SceneObject>& object, bool shown) {
     if (SceneObject* o = object.get()) o->SetActive(shown);
@@ -182,7 +184,8 @@ void SelectorManager::UpdateValues() {
     for (const Ref<Image>& image : g->Footer_Images)
         if (Image* i = image.get()) i->sprite = dot;
     if (IndexSelected >= 0 && static_cast<std::size_t>(IndexSelected) < g->Footer_Images.size())
-        if (Image* i = g->Footer_Images[static_cast<std::size_t>(IndexSelected)].get()) i->sprite = currentDot;
+        if (Image* i = g->Footer_Images[static_cast<std::size_t>(IndexSelected)].get())
+            i->sprite = currentDot;
     TextLabel* name = g->Name_Bar ? FirstChildText(&g->Name_Bar->sceneObject()) : nullptr;
     if (shown && shown->Locked) {
         SetShown(g->Select_Btn, false);
@@ -191,7 +194,8 @@ void SelectorManager::UpdateValues() {
         PlayState(g->Lock_img, "Enter");
         SetShown(g->Price_bar, true);
         PlayState(g->Price_bar, "Enter");
-        if (TextLabel* price = FirstChildText(g->Price_bar.get())) price->text = TextFormat::Int(shown->Price);
+        if (TextLabel* price = FirstChildText(g->Price_bar.get()))
+            price->text = TextFormat::Int(shown->Price);
         if (name) name->text = "Locked";
     } else {
         SetShown(g->Select_Btn, true);
@@ -220,11 +224,14 @@ void SelectorManager::Pressed(bool next) {
     if (ItemsManager* item = ItemAt(IndexSelected))
         if (TweenPlayer* tweens = item->sceneObject().GetComponent<TweenPlayer>()) tweens->Restart("Scale");
     if (ItemsManager* item = ItemAt(previous_Index))
-        if (TweenPlayer* tweens = item->sceneObject().GetComponent<TweenPlayer>()) tweens->Restart("Scale_Out");
+        if (TweenPlayer* tweens = item->sceneObject().GetComponent<TweenPlayer>())
+            tweens->Restart("Scale_Out");
     UpdateValues();
 }
 
-void SelectorManager::Allow_Click(bool Clickable) { Can_Click = Clickable; }
+void SelectorManager::Allow_Click(bool Clickable) {
+    Can_Click = Clickable;
+}
 
 bool SelectorManager::CanBrowse(bool next) const {
     const SelectionManager* g = GlobalVariables.get();
@@ -283,13 +290,15 @@ void SelectorManager::Select() {
     const Vec3 at = character.transform().position();
     Confetti_pos = Vec3(at.x, kConfettiHeight, at.z);
     if (g && g->Confetti)
-        if (SceneObject* confetti = Instantiate(*g->Confetti)) confetti->transform().SetPosition(Confetti_pos);
+        if (SceneObject* confetti = Instantiate(*g->Confetti))
+            confetti->transform().SetPosition(Confetti_pos);
     Prefs().SetInt(PreferenceKeys::SelectedCharacter, IndexSelected);
     if (g) {
         SetShown(g->Event_System, false);
         for (std::size_t i = 0; i < g->Player_Mats.size(); ++i)
             if (Material* material = g->Player_Mats[i].get())
-                material->SetTexture("_MainTex", i < shown->Skin_textures.size() ? shown->Skin_textures[i] : nullptr);
+                material->SetTexture("_MainTex",
+                                     i < shown->Skin_textures.size() ? shown->Skin_textures[i] : nullptr);
     }
     itemScript = shown;
     Invoke("To_NextScene", kLeaveDelay);
@@ -314,13 +323,16 @@ void SelectorManager::Earn_Coins() {
     AdvertGlue::ShowRewarded();
 }
 
-void SelectorManager::RateUs() { AdvertGlue::OpenRatingPage(); }
+void SelectorManager::RateUs() {
+    AdvertGlue::OpenRatingPage();
+}
 
 void SelectorManager::TrackSwipe() {
     // A drag that starts off the buttons and goes sideways far enough browses one step, as the
     // arrows would (and only where they would).
     if (Input::primaryPointerDown()) {
-        m_SwipeTracking = !UiSystem::Current().IsPointerOverUi(Input::touchCount() > 0 ? Input::GetTouch(0).fingerId : -1);
+        m_SwipeTracking =
+            !UiSystem::Current().IsPointerOverUi(Input::touchCount() > 0 ? Input::GetTouch(0).fingerId : -1);
         m_SwipeStartX = Input::primaryPointerPosition().x;
     }
     if (!m_SwipeTracking || !Input::primaryPointerUp()) return;
@@ -341,7 +353,8 @@ void SelectorManager::TapAt(Vec2 screenPoint) {
     const Ray ray = camera->ScreenPointToRay(screenPoint);
     RaycastHit hit;
     if (!Physics::Raycast(ray.origin, ray.direction, hit) || !hit.collider) return;
-    if (const ItemsManager* item = hit.collider->sceneObject().GetComponentInParent<ItemsManager>()) Show(*item);
+    if (const ItemsManager* item = hit.collider->sceneObject().GetComponentInParent<ItemsManager>())
+        Show(*item);
 }
 
 void SelectorManager::OnFrame() {
@@ -376,7 +389,8 @@ void SelectorManager::OnFrame() {
     const Renderer* shownMesh = shown ? shown->ItemMesh() : nullptr;
     if (!camera || !firstMesh || !shownMesh) return;
     const float x = m_CameraStart.x + (firstMesh->bounds().center.y - shownMesh->bounds().center.y) * -1.5f;
-    camera->SetPosition(Lerp(camera->position(), Vec3(x, m_CameraStart.y, m_CameraStart.z), Time::deltaTime() * 5.0f));
+    camera->SetPosition(
+        Lerp(camera->position(), Vec3(x, m_CameraStart.y, m_CameraStart.z), Time::deltaTime() * 5.0f));
 }
 
 }  // namespace hw

@@ -18,7 +18,9 @@ namespace hw {
 
 Ref<SceneObject> splash::s_Music;
 
-Ref<SceneObject> splash::Music() { return s_Music; }
+Ref<SceneObject> splash::Music() {
+    return s_Music;
+}
 
 void splash::Describe(TypeBuilder<splash>& type) {
     type.Field("sceneName", &splash::sceneName)
@@ -118,10 +120,16 @@ Routine splash::Fade_Transition() {
     SceneLoader::Current().LoadScene(kMainMenu);
 }
 
-void load::Describe(TypeBuilder<load>& type) { type.Op("NOW", &load::NOW); }
+void load::Describe(TypeBuilder<load>& type) {
+    type.Op("NOW", &load::NOW);
+}
 
-void load::OnStart() { Invoke("NOW", kHideAfter); }
+void load::OnStart() {
+    Invoke("NOW", kHideAfter);
+}
 
-void load::NOW() { sceneObject().SetActive(false); }
+void load::NOW() {
+    sceneObject().SetActive(false);
+}
 
 }  // namespace hw

@@ -37,7 +37,9 @@ struct CharacterScreen {
     SelectorManager& selector() { return world.Find<SelectorManager>("Carousel"); }
     SelectionManager& holder() { return world.Find<SelectionManager>("SelectionManager"); }
     bool Shown(const char* path) { return world.Object("SelectCanvas/" + std::string(path)).activeSelf(); }
-    std::string Text(const char* path) { return world.Find<TextLabel>("SelectCanvas/" + std::string(path)).text; }
+    std::string Text(const char* path) {
+        return world.Find<TextLabel>("SelectCanvas/" + std::string(path)).text;
+    }
     Button& Arrow(const char* name) { return world.Find<Button>("SelectCanvas/" + std::string(name)); }
     bool ArrowOn(const char* name) {
         return Arrow(name).interactable && world.Find<Image>("SelectCanvas/" + std::string(name)).enabled();
@@ -49,7 +51,8 @@ struct CharacterScreen {
         Frames(world, 30);
     }
 
-    static constexpr const char* kNames[] = {"Default Skin", "Ember Sprite", "Frost Wisp", "Moss Knight", "Star Dancer"};
+    static constexpr const char* kNames[] = {"Default Skin", "Ember Sprite", "Frost Wisp", "Moss Knight",
+                                             "Star Dancer"};
     TestWorld world;
 };
 
@@ -189,15 +192,19 @@ TEST(CharacterSelection, ARingOfSevenStepsByWholeDegrees) {
     std::string items;
     std::string refs;
     for (int i = 0; i < 7; ++i) {
-        items += std::string(i ? "," : "") + R"({"id": "c)" + std::to_string(i) + R"(", "name": "C)" + std::to_string(i) +
-                 R"(", "components": [{"type": "ItemsManager"}]})";
+        items += std::string(i ? "," : "") + R"({"id": "c)" + std::to_string(i) + R"(", "name": "C)" +
+                 std::to_string(i) + R"(", "components": [{"type": "ItemsManager"}]})";
         refs += std::string(i ? "," : "") + R"({"object": "c)" + std::to_string(i) + R"("})";
     }
-    TestWorld world(R"({"format": 1, "objects": [
-      {"id": "holder", "name": "Holder", "components": [{"type": "SelectionManager", "Players": [)" + refs + R"(]}]},
-      {"name": "Ring", "components": [{"type": "CarouselLayout", "shape": "Ring", "radius": 4, "items": [)" + refs +
-                    R"(]}, {"type": "SelectorManager", "GlobalVariables": {"object": "holder"}, "SelectionSpeed": 10}],
-       "children": [)" + items + R"(]}]})");
+    TestWorld world(
+        R"({"format": 1, "objects": [
+      {"id": "holder", "name": "Holder", "components": [{"type": "SelectionManager", "Players": [)" +
+        refs + R"(]}]},
+      {"name": "Ring", "components": [{"type": "CarouselLayout", "shape": "Ring", "radius": 4, "items": [)" +
+        refs +
+        R"(]}, {"type": "SelectorManager", "GlobalVariables": {"object": "holder"}, "SelectionSpeed": 10}],
+       "children": [)" +
+        items + R"(]}]})");
     Frames(world, 1);
     SelectorManager& selector = world.Find<SelectorManager>("Ring");
     EXPECT_EQ(selector.angle, 51.0f);

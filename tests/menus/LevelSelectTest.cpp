@@ -51,7 +51,9 @@ TEST(PagedLevelScreen, TheLocksFollowTheUnlockedLevel) {
         for (int i = 0; i < 7; ++i) EXPECT_EQ(screen.Locked(i), i >= c.open) << i;
         EXPECT_TRUE(screen.PlayOpen());
         Frames(screen.world, 1);
-        EXPECT_TRUE(screen.world.Find<StateMachine>("LevelCanvas/Levels/Content/Card0").GetCurrentStateInfo(0).IsName("Open"));
+        EXPECT_TRUE(screen.world.Find<StateMachine>("LevelCanvas/Levels/Content/Card0")
+                        .GetCurrentStateInfo(0)
+                        .IsName("Open"));
         EXPECT_TRUE(screen.world.log().Contains("Screen view: In Level Selection"));
     }
 }
@@ -64,7 +66,9 @@ TEST(PagedLevelScreen, PagesDotsAndTheChoiceOfAnOpenLevelOnlyOnce) {
     rect.SetPage(4);
     EXPECT_EQ(rect.currentPage(), 4);
     for (int i = 0; i < 7; ++i)
-        EXPECT_EQ(rect.Footer_Images[static_cast<std::size_t>(i)]->sprite, rect.Replace_Images[i == 4 ? 1 : 0]) << i;
+        EXPECT_EQ(rect.Footer_Images[static_cast<std::size_t>(i)]->sprite,
+                  rect.Replace_Images[i == 4 ? 1 : 0])
+            << i;
     EXPECT_TRUE(screen.PlayOpen());
     rect.NextScreen();
     EXPECT_FALSE(screen.PlayOpen());
@@ -109,7 +113,8 @@ TEST(PagedLevelScreen, AFailedLoadHidesTheLoadingPanelAndGivesInputBack) {
     screen.rect().LoadNewScene("Atlantis");
     EXPECT_TRUE(screen.rect().sceneChange().busy());
     Frames(screen.world, 125);
-    EXPECT_TRUE(screen.world.log().ContainsSubstring("ScrollSnapRect: the scene \"Atlantis\" is not in the build list"));
+    EXPECT_TRUE(screen.world.log().ContainsSubstring(
+        "ScrollSnapRect: the scene \"Atlantis\" is not in the build list"));
     EXPECT_FALSE(screen.world.Object("LevelCanvas/Loading").activeSelf());
     EXPECT_TRUE(screen.world.Object("EventSystem").activeSelf());
     EXPECT_FALSE(screen.rect().sceneChange().busy());
@@ -122,8 +127,12 @@ struct Grid : Screen {
     explicit Grid(int unlocked) : Screen("Level_Grid", "Unlock_Level", unlocked) {}
     Level_Selection& grid() { return world.Find<Level_Selection>("LevelGrid"); }
     Button& Level(int i) { return world.Find<Button>("GridCanvas/Grid/Level" + std::to_string(i)); }
-    bool Locked(int i) { return world.Object("GridCanvas/Grid/Level" + std::to_string(i) + "/Lock").activeSelf(); }
-    bool Pulsing(int i) { return world.Find<TweenPlayer>("GridCanvas/Grid/Level" + std::to_string(i)).IsPlaying("Attention"); }
+    bool Locked(int i) {
+        return world.Object("GridCanvas/Grid/Level" + std::to_string(i) + "/Lock").activeSelf();
+    }
+    bool Pulsing(int i) {
+        return world.Find<TweenPlayer>("GridCanvas/Grid/Level" + std::to_string(i)).IsPlaying("Attention");
+    }
 };
 
 // "Unlock_Level" 3 opens buttons 0 to 3 and draws the eye to 3; with every level open no button pulses.

@@ -87,7 +87,8 @@ TEST(MainMenu, AFailedLoadLeavesNoFrozenLoadingScreen) {
     screen.menu().LoadNewScene("Atlantis");
     Frames(screen.world, 125);
     EXPECT_FALSE(screen.world.Object("MenuCanvas/Loading").activeSelf());
-    EXPECT_TRUE(screen.world.log().ContainsSubstring("Main_Menu_Manager: the scene \"Atlantis\" is not in the build list"));
+    EXPECT_TRUE(screen.world.log().ContainsSubstring(
+        "Main_Menu_Manager: the scene \"Atlantis\" is not in the build list"));
     screen.Click("Play");
     Frames(screen.world, 125);
     EXPECT_EQ(ActiveScene(screen.world), "Character_Select");
@@ -100,7 +101,9 @@ TEST(MainMenu, ThePrivacyPolicyOpensOnlyForTheMainStore) {
         screen.world.prefs().SetInt("AmazonAds", amazon);
         Frames(screen.world, 1);
         screen.Click("Privacy");
-        EXPECT_EQ(screen.world.log().Contains(std::string("Open link: ") + Main_Menu_Manager::kPrivacyPolicyLink), amazon == 0);
+        EXPECT_EQ(
+            screen.world.log().Contains(std::string("Open link: ") + Main_Menu_Manager::kPrivacyPolicyLink),
+            amazon == 0);
         EXPECT_EQ(screen.world.log().Contains("Open link: "), amazon != 0);
     }
 }

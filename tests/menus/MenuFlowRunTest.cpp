@@ -50,9 +50,11 @@ bool InOrder(const std::string& log, const std::vector<std::string>& expected) {
     return true;
 }
 
-hw::test::RunResult RunGame(const std::filesystem::path& dir, const std::string& name, const std::string& args) {
-    return hw::test::RunHollowick("--headless " + args + " --data-dir '" + (dir / "data").string() + "' --dump-state '" +
-                                  (dir / (name + ".json")).string() + "' --log '" + (dir / (name + ".log")).string() + "'");
+hw::test::RunResult RunGame(const std::filesystem::path& dir, const std::string& name,
+                            const std::string& args) {
+    return hw::test::RunHollowick("--headless " + args + " --data-dir '" + (dir / "data").string() +
+                                  "' --dump-state '" + (dir / (name + ".json")).string() + "' --log '" +
+                                  (dir / (name + ".log")).string() + "'");
 }
 
 Json State(const std::filesystem::path& dir, const std::string& name) {
@@ -98,10 +100,12 @@ TEST(MenuFlowRun, FromTheSplashThroughBuyingAndALevelAndBackWithProgressKeptAcro
         script << "{\"frame\": 1, \"screen\": [1280, 720]}\n"
                   "{\"frame\": 330, \"mouse\": {\"x\": 640, \"y\": 350, \"button\": 0, \"tap\": true}}\n";
     }
-    const hw::test::RunResult second = RunGame(dir, "second", "--frames 620 --input '" + (dir / "again.jsonl").string() + "'");
+    const hw::test::RunResult second =
+        RunGame(dir, "second", "--frames 620 --input '" + (dir / "again.jsonl").string() + "'");
     ASSERT_EQ(second.status, 0) << second.output;
     const std::string log2 = ReadText(dir / "second.log");
-    EXPECT_TRUE(InOrder(log2, {"Load From file", "Screen view: In Main_Menu", "Screen view: In Character Selection"}))
+    EXPECT_TRUE(
+        InOrder(log2, {"Load From file", "Screen view: In Main_Menu", "Screen view: In Character Selection"}))
         << log2;
     const Json again = State(dir, "second");
     EXPECT_EQ(PrefInt(again, "coins"), coins);

@@ -25,7 +25,8 @@ inline void Frames(TestWorld& world, int frames) {
 }
 
 /// The name of the active scene.
-inline std::string ActiveScene(TestWorld& world) { const Scene* scene = world.engine().activeScene();
+inline std::string ActiveScene(TestWorld& world) {
+    const Scene* scene = world.engine().activeScene();
     return scene ? scene->name() : std::string();
 }
 

@@ -20,8 +20,9 @@ using test::Frames;
 /// A splash with a bar, a percentage, a fade image and the game's music, handing over to `target`.
 std::string SplashScene(float delay, bool useFade, const std::string& target = "Main_Menu") {
     return R"({"format": 1, "name": "Test", "objects": [
-      {"name": "Splash", "components": [{"type": "splash", "sceneName": ")" + target + R"(", "Delay": )" +
-           std::to_string(delay) + R"(, "UseFade": )" + (useFade ? "true" : "false") + R"(, "UseSlider": true, "UseText": true,
+      {"name": "Splash", "components": [{"type": "splash", "sceneName": ")" +
+           target + R"(", "Delay": )" + std::to_string(delay) + R"(, "UseFade": )" +
+           (useFade ? "true" : "false") + R"(, "UseSlider": true, "UseText": true,
         "Loading_Slider": {"object": "bar"}, "loading_text": {"object": "text", "component": "TextLabel"},
         "Fadeimg": {"object": "fade"}, "BGM": ")" HW_TEST_FIXTURES R"(/menus/QuietMusic.json"}]},
       {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
@@ -31,7 +32,9 @@ std::string SplashScene(float delay, bool useFade, const std::string& target = "
         {"id": "overlay", "name": "Overlay", "components": [{"type": "RectTransform"}, {"type": "load"}]}]}]})";
 }
 
-std::string Percent(TestWorld& world) { return world.Find<TextLabel>("Canvas/Percent").text; }
+std::string Percent(TestWorld& world) {
+    return world.Find<TextLabel>("Canvas/Percent").text;
+}
 
 // The percentage runs 0 → 100 over the delay the scene gives: half-way it shows 50, at the hand-over
 // 100, and never more, whatever the delay; the bar's range is the delay. (The fade keeps the splash on

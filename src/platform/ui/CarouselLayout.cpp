@@ -29,7 +29,9 @@ Vec3 CarouselLayout::LocalPositionOf(int index) const {
     return lineVector * (spacing() * static_cast<float>(index));
 }
 
-void CarouselLayout::OnCreate() { Arrange(); }
+void CarouselLayout::OnCreate() {
+    Arrange();
+}
 
 void CarouselLayout::Arrange() {
     for (int i = 0; i < count(); ++i) {
@@ -39,7 +41,8 @@ void CarouselLayout::Arrange() {
         if (t.parent() != &transform()) t.SetParent(&transform(), false);
         t.SetLocalPosition(LocalPositionOf(i));
         // Each ring item turns with its place, so the one at the front faces the front.
-        if (isRing()) t.SetLocalRotation(Euler(0.0f, -step() * static_cast<float>(i), 0.0f) * t.localRotation());
+        if (isRing())
+            t.SetLocalRotation(Euler(0.0f, -step() * static_cast<float>(i), 0.0f) * t.localRotation());
     }
 }
 
