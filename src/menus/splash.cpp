@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/PreferenceKeys.h"
+#include "platform/audio/Audio.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Time.h"
+#include "platform/prefs/PreferenceStore.h"
 #include "platform/scene/Instantiate.h"
 #include "platform/scene/SceneLoader.h"
 #include "platform/scene/Template.h"
@@ -38,6 +41,9 @@ void splash::Describe(TypeBuilder<splash>& type) {
 
 void splash::OnStart() {
     Device::Current().SetSleepTimeout(Device::kSleepNever);
+    // A run starts with the sound the child left: the menus show the engine's audio pause, the
+    // level's settings the stored "Sound", and the two must agree from the first screen on.
+    Audio::SetPaused(PreferenceStore::Current().GetFloat(PreferenceKeys::Sound) == 1.0f);
     if (!s_Music && BGM) {
         if (SceneObject* music = Instantiate(*BGM)) {
             music->SurviveSceneChanges();

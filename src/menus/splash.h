@@ -19,6 +19,8 @@ class TextLabel;
 /// in the background held back, then lets that scene take over, or (with `UseFade`) fades and opens
 /// "Main_Menu" directly.
 ///
+/// The run starts with the stored sound setting ("Sound" 1 pauses all audio), so the main menu's
+/// switch and the level's settings show the same state after a restart.
 /// The percentage runs from 0 to 100 over the delay the scene gives, whatever it is. The music is
 /// made once per run: a splash shown a second time finds the copy still playing and keeps it. A
 /// background scene that cannot be loaded (not in the build list, a broken file) is logged and the

@@ -2,12 +2,15 @@
 
 #include <string>
 
+#include "menus/Main_Menu_Manager.h"
 #include "menus/MenuTestSupport.h"
 #include "menus/splash.h"
+#include "platform/audio/Audio.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Time.h"
 #include "platform/services/Device.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/TextLabel.h"
 
@@ -114,6 +117,23 @@ TEST(Splash, TheMusicSurvivesTheSceneChangeAndIsMadeOncePerRun) {
     for (const auto& root : world.engine().survivorScene().roots())
         if (root->name() == "BGM") ++copies;
     EXPECT_EQ(copies, 1);
+}
+
+// A run starts with the sound the child left, so the menu's switch shows what the level will do.
+TEST(Splash, TheRunStartsWithTheStoredSoundSetting) {
+    for (const float stored : {0.0f, 1.0f}) {
+        TestWorld world;
+        world.prefs().SetFloat("Sound", stored);
+        Audio::SetPaused(stored == 0.0f);
+        ASSERT_TRUE(world.Load(SplashScene(4.0f, false)));
+        Frames(world, 1);
+        EXPECT_EQ(Audio::paused(), stored == 1.0f);
+        Frames(world, 250);
+        ASSERT_EQ(ActiveScene(world), "Main_Menu");
+        const Main_Menu_Manager& menu = world.Find<Main_Menu_Manager>("MainMenu");
+        EXPECT_EQ(world.Find<Image>("MenuCanvas/Sound").sprite, menu.Sound_Images[stored == 1.0f ? 1 : 0]);
+        Audio::SetPaused(false);
+    }
 }
 
 // A target that cannot be loaded is logged and the main menu opens instead of a frozen splash.
