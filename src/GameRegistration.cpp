@@ -6,6 +6,7 @@
 #include "levelflow/LevelflowTypes.h"
 #include "levelflow/TriggerTypes.h"
 #include "misc/MiscTypes.h"
+#include "menus/MenuTypes.h"
 #include "platform/RegisterPlatform.h"
 #include "platform/engine/TypeRegistry.h"
 #include "player/PlayerTypes.h"
@@ -26,6 +27,7 @@ void RegisterAllTypes() {
     RegisterSfxTypes(registry);
     RegisterWorldbuildingTypes(registry);
     RegisterMiscTypes(registry);
+    RegisterMenuTypes(registry);
 }
 
 }  // namespace hw

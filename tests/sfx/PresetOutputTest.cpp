@@ -6,7 +6,9 @@
 //
 // The reference is data, not a result of the code under test: it was written once, by this test with
 // HW_WRITE_SFX_REFERENCE=1 set, from the synthesiser as it was before its renderer was made faster.
-// Rewrite it only when a sound is meant to change (a preset edit), never to make the test pass.
+// Rewrite it only when a sound is meant to change (a preset edit), never to make the test pass. A new
+// preset gets its first render as its reference with HW_WRITE_SFX_REFERENCE=missing, which keeps
+// every reference already there.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -96,9 +98,15 @@ std::vector<Quantised> RenderTwice(const std::string& preset) {
 TEST(PresetOutput, EveryPresetRendersWithinOneStepOfItsReference) {
     const std::vector<std::string> presets = Presets();
     ASSERT_GE(presets.size(), 20u);
-    if (std::getenv("HW_WRITE_SFX_REFERENCE")) {
+    if (const char* write = std::getenv("HW_WRITE_SFX_REFERENCE")) {
+        const bool onlyMissing = std::string(write) == "missing";
         Json reference = Json::object();
+        if (onlyMissing) {
+            std::ifstream existing(Source(kReference));
+            reference = Json::parse(existing);
+        }
         for (const std::string& preset : presets) {
+            if (onlyMissing && reference.contains(preset)) continue;
             Json renders = Json::array();
             for (const Quantised& q : RenderTwice(preset)) renders.push_back(Describe(q));
             reference[preset] = renders;

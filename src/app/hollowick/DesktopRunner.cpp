@@ -22,6 +22,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/input/InputSystem.h"
+#include "platform/scene/SceneLoader.h"
 #include "platform/services/Device.h"
 #include "platform/ui/UiSystem.h"
 
@@ -181,6 +182,9 @@ int DesktopRunner::Run() {
         m_Engine.Frame(dt);
         // The immediate-mode GUI runs every frame, drawn or not, so its clicks work in headless runs.
         m_Engine.RunGuiPass();
+        // Fixed frames run faster than real time: a background load would take a different number of
+        // them on every run. Headless, each load has read its scene by the next frame.
+        if (o.headless) m_Engine.GetSystem<SceneLoader>().FinishParsing();
         const Clock::time_point frameEnd = Clock::now();
         if (m_Engine.quitRequested()) running = false;
         const bool lastFrame = !running || (frameLimit >= 0 && frame + 1 >= frameLimit);

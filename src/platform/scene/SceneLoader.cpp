@@ -109,6 +109,11 @@ std::shared_ptr<SceneLoadOperation> SceneLoader::LoadSceneAsync(int buildIndex) 
     return op;
 }
 
+void SceneLoader::FinishParsing() {
+    for (auto& op : m_Pending)
+        if (op->m_Worker.joinable()) op->m_Worker.join();
+}
+
 void SceneLoader::Discard(SceneLoadOperation& op) {
     if (op.m_Worker.joinable()) op.m_Worker.join();
     op.m_Discarded = true;

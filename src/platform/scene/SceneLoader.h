@@ -80,6 +80,10 @@ public:
     /// End of frame: performs a requested direct load, or activates the first finished background
     /// load whose activation is allowed.
     void ActivateFinishedLoads();
+    /// Waits until every pending background load has read its scene (progress 0.9). Headless runs
+    /// call it after each frame, so a load takes the same frames on every run however busy the
+    /// machine is, and a scripted run stays in step with its script.
+    void FinishParsing();
     void CancelAll();
     void OnSceneChanges() override { ActivateFinishedLoads(); }
     void OnShutdown() override { CancelAll(); }

@@ -3,6 +3,7 @@
 #include "platform/engine/TypeRegistry.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/CarouselLayout.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InputDispatcher.h"
 #include "platform/ui/Joystick.h"
@@ -27,6 +28,7 @@ void RegisterUiTypes(TypeRegistry& registry) {
     registry.Register<VirtualButton, UiControl>("VirtualButton");
     registry.Register<PanelGroup, Component>("PanelGroup");
     registry.Register<InputDispatcher, Component>("InputDispatcher");
+    registry.Register<CarouselLayout, Component>("CarouselLayout");
 }
 
 }  // namespace hw

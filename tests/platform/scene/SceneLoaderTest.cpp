@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "../engine/Probe.h"
+#include "platform/scene/ProjectSettings.h"
 
 namespace hw::test {
 namespace {
@@ -38,7 +39,7 @@ TEST(SceneLoader, HeldBackgroundLoadReportsNinetyPercentUntilActivated) {
     EXPECT_EQ(world.FindObject("Old"), nullptr);
     EXPECT_EQ(CountOf("old:OnDestroy"), 1);
     EXPECT_EQ(world.engine().activeScene()->name(), "Sandbox");
-    EXPECT_EQ(world.engine().activeScene()->buildIndex(), 0);
+    EXPECT_EQ(world.engine().activeScene()->buildIndex(), world.engine().GetSystem<ProjectSettings>().IndexOf("Sandbox"));
 }
 
 TEST(SceneLoader, DirectLoadIsNotBlockedByAHeldLoadAndSurvivorsMoveAcross) {
