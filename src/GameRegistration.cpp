@@ -2,6 +2,7 @@
 
 #include "camera/CameraTypes.h"
 #include "core/CoreTypes.h"
+#include "enemies/EnemiesTypes.h"
 #include "levelflow/LevelflowTypes.h"
 #include "levelflow/TriggerTypes.h"
 #include "platform/RegisterPlatform.h"
@@ -20,6 +21,7 @@ void RegisterAllTypes() {
     RegisterLevelflowTypes(registry);
     RegisterTriggerTypes(registry);
     RegisterSfxTypes(registry);
+    RegisterEnemiesTypes(registry);
 }
 
 }  // namespace hw
