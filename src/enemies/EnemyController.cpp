@@ -1,5 +1,8 @@
 #include "enemies/EnemyController.h"
 
+#include <algorithm>
+#include <array>
+
 #include "platform/animation/StateMachine.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneObject.h"
@@ -8,9 +11,18 @@
 #include "platform/navigation/PathAgent.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/physics/SphereCollider.h"
 #include "player/PlayerInput.h"
 
 namespace hw {
+namespace {
+/// Whether `collider` belongs to the creature rooted at `self` (its own parts never block it).
+bool OwnPart(const Collider* collider, const SceneObject& self) {
+    for (const Transform* t = collider ? &collider->transform() : nullptr; t; t = t->parent())
+        if (&t->sceneObject() == &self) return true;
+    return false;
+}
+}  // namespace
 
 void EnemyController::Describe(TypeBuilder<EnemyController>& type) {
     type.Field("interpolateTurning", &EnemyController::interpolateTurning)
@@ -27,6 +39,35 @@ void EnemyController::Describe(TypeBuilder<EnemyController>& type) {
     type.State("grounded", [](const EnemyController& c) { return c.m_Grounded; });
     type.State("followPathAgent", [](const EnemyController& c) { return c.m_FollowPathAgent; });
     type.State("underExternalForce", [](const EnemyController& c) { return c.m_UnderExternalForce; });
+}
+
+bool EnemyController::Blocked(Vec3 movement) const {
+    const float length = glm::length(movement);
+    RigidBody* body = m_Rigidbody.get();
+    if (!body || length <= 0.0f) return true;
+    const Vec3 direction = movement / length;
+    RaycastHit hit;
+    if (body->SweepTest(direction, hit, length)) return true;
+    // The body sweep misses what the creature already touches, so a second lunge from a standstill
+    // against the hero would walk into it: its round parts are cast again, reporting what they
+    // touch at the start, which blocks only a move toward it.
+    std::array<RaycastHit, 8> hits;
+    const std::uint32_t mask = Layers::CollisionMask(sceneObject().layer());
+    for (Component* c : sceneObject().components()) {
+        const auto* sphere = dynamic_cast<const SphereCollider*>(c);
+        if (!sphere || sphere->isTrigger || !sphere->enabled()) continue;
+        const Vec3 scale = glm::abs(transform().lossyScale());
+        const float radius = sphere->radius * std::max(scale.x, std::max(scale.y, scale.z));
+        const Vec3 centre = transform().TransformPoint(sphere->center);
+        const int n = Physics::SphereCastAll(centre, radius, direction, hits, length, mask, TriggerInteraction::Ignore);
+        for (int i = 0; i < n; ++i) {
+            const RaycastHit& h = hits[static_cast<std::size_t>(i)];
+            if (OwnPart(h.collider, sceneObject())) continue;
+            if (h.distance > 0.0f) return true;
+            if (glm::dot(h.collider->bounds().center - centre, direction) > 0.0f) return true;
+        }
+    }
+    return false;
 }
 
 StateMachine* EnemyController::animator() const { return m_Animator.get(); }
@@ -61,11 +102,7 @@ void EnemyController::OnPhysicsStep() {
         if (m_ExternalForceAddGravity) m_ExternalForce += Physics::gravity() * dt;
         const Vec3 movement = m_ExternalForce * dt;
         RigidBody* body = m_Rigidbody.get();
-        const float length = glm::length(movement);
-        if (body && length > 0.0f) {
-            RaycastHit hit;
-            if (!body->SweepTest(movement / length, hit, length)) body->MovePosition(body->position() + movement);
-        }
+        if (body && !Blocked(movement)) body->MovePosition(body->position() + movement);
         PathAgent* agent = m_PathAgent.get();
         if (agent && agent->isActiveAndEnabled() && body) agent->Warp(body->position());
     }
@@ -80,9 +117,7 @@ void EnemyController::OnRootMotion() {
         }
     } else if (RigidBody* body = m_Rigidbody.get()) {
         const Vec3 delta = deltaPosition();
-        const float length = glm::length(delta);
-        RaycastHit hit;
-        if (length > 0.0f && !body->SweepTest(delta / length, hit, length)) body->MovePosition(body->position() + delta);
+        if (!Blocked(delta)) body->MovePosition(body->position() + delta);
     }
     if (applyAnimationRotation)
         if (StateMachine* m = m_Animator.get()) transform().SetForward(Rotate(m->deltaRotation(), transform().forward()));

@@ -51,6 +51,8 @@ public:
 
 private:
     void AddForceOp(Vec3 force) { AddForce(force, true); }
+    /// Whether a move of the body by `movement` meets something (a zero move counts as blocked).
+    bool Blocked(Vec3 movement) const;
 
     Ref<PathAgent> m_PathAgent;
     bool m_FollowPathAgent = true;

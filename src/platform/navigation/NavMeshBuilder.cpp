@@ -130,6 +130,8 @@ std::shared_ptr<NavMeshData> NavMeshBuilder::Build(const NavMeshBuildSettings& s
     cfg.detailSampleDist = cfg.cs * 6.0f;
     cfg.detailSampleMaxError = cfg.ch;
     rcCalcBounds(m_Vertices.data(), nverts, cfg.bmin, cfg.bmax);
+    // Half a cell below the geometry, so a floor on a whole cell boundary is not lifted a full cell.
+    cfg.bmin[1] -= cfg.ch * 0.5f;
     rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
 
     struct Owned {
