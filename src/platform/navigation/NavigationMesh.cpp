@@ -11,7 +11,7 @@
 
 namespace hw {
 namespace {
-// Meshes by scene file and settings, for the rest of the run: scenes are not edited while the game
+// Meshes by scene file, object and settings (a scene may hold one mesh per level), for the rest of the run: scenes are not edited while the game
 // runs, so the same file gives the same mesh.
 std::map<std::string, std::shared_ptr<NavMeshData>>& Cache() {
     static std::map<std::string, std::shared_ptr<NavMeshData>> cache;
@@ -57,7 +57,7 @@ void NavigationMesh::OnCreate() {
     std::error_code ec;
     if (!file.empty() && std::filesystem::is_regular_file(file, ec)) {
         const auto stamp = std::filesystem::last_write_time(file, ec).time_since_epoch().count();
-        key = file + "|" + std::to_string(stamp) + "|" + settings.Key();
+        key = file + "|" + std::to_string(stamp) + "|" + sceneObject().path() + "|" + settings.Key();
     }
     if (!key.empty()) {
         auto it = Cache().find(key);
