@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "TestWorld.h"
 #include "enemies/AI_Health.h"
 #include "enemies/HealthUI.h"
@@ -109,6 +111,25 @@ TEST(StunTest, TheFirstStunLastsFourteenSecondsLaterOnesStunTime) {
     });
     ASSERT_NE(ended, nullptr);
     EXPECT_TRUE(ended->activeSelf());
+}
+
+}  // namespace
+}  // namespace hw
+
+namespace hw {
+namespace {
+
+// A fade of no length and no delay: the bar goes straight to hidden, with a finite opacity.
+TEST(AI_HealthTest, AZeroLengthFadeHidesTheBarAtOnce) {
+    TestWorld world("fixtures/creatures/health_displays.json");
+    ASSERT_TRUE(world.loaded());
+    world.Step(1);
+    world.Find<DamageReceiver>("Blink").ApplyDamage(Blow(1));
+    EXPECT_EQ(world.Find<PanelGroup>("Blink/Bar").alpha, 1.0f);
+    world.Step(2);
+    const float alpha = world.Find<PanelGroup>("Blink/Bar").alpha;
+    EXPECT_TRUE(std::isfinite(alpha));
+    EXPECT_EQ(alpha, 0.0f);
 }
 
 }  // namespace

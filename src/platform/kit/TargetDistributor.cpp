@@ -15,11 +15,21 @@ void TargetDistributor::Describe(TypeBuilder<TargetDistributor>& type) {
 void TargetDistributor::OnCreate() {
     arcsCount = std::max(1, arcsCount);
     m_Taken.assign(static_cast<std::size_t>(arcsCount), 0);
-    m_Followers.reserve(32);
+    m_Followers.reserve(kReserved);
+    m_Free.reserve(kReserved);
 }
 
 std::shared_ptr<TargetFollower> TargetDistributor::RegisterNewFollower() {
-    auto follower = std::make_shared<TargetFollower>();
+    // Records given back are handed out again, so a pack that keeps losing and finding the hero
+    // costs no allocation once each of its members has registered once.
+    std::shared_ptr<TargetFollower> follower;
+    if (!m_Free.empty()) {
+        follower = std::move(m_Free.back());
+        m_Free.pop_back();
+        *follower = TargetFollower{};
+    } else {
+        follower = std::make_shared<TargetFollower>();
+    }
     follower->distributor = Ref<TargetDistributor>(this);
     m_Followers.push_back(follower);
     return follower;
@@ -30,6 +40,7 @@ void TargetDistributor::UnregisterFollower(const std::shared_ptr<TargetFollower>
     if (it == m_Followers.end()) return;
     (*it)->assignedSlot = -1;
     (*it)->requireSlot = false;
+    m_Free.push_back(std::move(*it));
     m_Followers.erase(it);
 }
 

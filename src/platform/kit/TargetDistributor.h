@@ -25,6 +25,8 @@ struct TargetFollower {
 /// direction is nearest to its required point, and keeps it while it requires one.
 class TargetDistributor final : public Component {
 public:
+    static constexpr std::size_t kReserved = 64;
+
     int arcsCount = 6;
 
     /// A new registration (the distributor keeps it until unregistered).
@@ -43,6 +45,7 @@ private:
     void Assign();
 
     std::vector<std::shared_ptr<TargetFollower>> m_Followers;
+    std::vector<std::shared_ptr<TargetFollower>> m_Free;  // unregistered records, handed out again
     std::vector<char> m_Taken;
 };
 

@@ -5,6 +5,7 @@
 #include <DetourNavMeshQuery.h>
 
 #include <algorithm>
+#include <chrono>
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Time.h"
@@ -134,9 +135,11 @@ void NavigationSystem::OnStepAnimate() {
     if (!m_Crowd || m_Agents.empty()) return;
     const float dt = Time::deltaTime();
     if (dt <= 0.0f) return;
+    const auto start = std::chrono::steady_clock::now();
     for (PathAgent* a : m_Agents) a->BeforeStep(*this);
     m_Crowd->update(dt, nullptr);
     for (PathAgent* a : m_Agents) a->AfterStep(*this, dt);
+    m_StepSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 }  // namespace hw

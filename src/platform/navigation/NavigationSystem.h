@@ -45,6 +45,9 @@ public:
     bool Reaches(unsigned int from, Vec3 fromPosition, unsigned int to, Vec3 toPosition);
 
     dtCrowd* crowd() const { return m_Crowd; }
+    /// Seconds the crowd took in the physics steps of the last frame (for the benchmarks).
+    double stepSeconds() const { return m_StepSeconds; }
+    void ResetStepSeconds() { m_StepSeconds = 0.0; }
     const dtQueryFilter& filter() const;
 
     void OnStepAnimate() override;
@@ -61,6 +64,7 @@ private:
     std::unique_ptr<dtQueryFilter> m_Filter;
     std::vector<PathAgent*> m_Agents;
     std::vector<unsigned int> m_PathBuffer;
+    double m_StepSeconds = 0.0;
 };
 
 }  // namespace hw
