@@ -43,7 +43,8 @@ void BM_FiftyChompersChasing(benchmark::State& state) {
     options.contentRoot = HW_SOURCE_DIR "/content";
     Engine engine(options);
     engine.GetSystem<PreferenceStore>().SetInt("Jump_Tutorial", 1);
-    if (!engine.GetSystem<SceneLoader>().LoadFileNow(HW_SOURCE_DIR "/tests/fixtures/creatures/fifty_chompers.json")) {
+    if (!engine.GetSystem<SceneLoader>().LoadFileNow(HW_SOURCE_DIR
+                                                     "/tests/fixtures/creatures/fifty_chompers.json")) {
         state.SkipWithError("the scene does not load");
         return;
     }

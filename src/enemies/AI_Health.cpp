@@ -28,7 +28,8 @@ void AI_Health::OnStart() {
 void AI_Health::Update_Health() {
     if (PanelGroup* fader = Fader.get()) fader->alpha = 1.0f;
     if (Slider* bar = Health_Bar.get())
-        if (const DamageReceiver* target = Target_Health.get()) bar->SetValue(static_cast<float>(target->currentHitPoints));
+        if (const DamageReceiver* target = Target_Health.get())
+            bar->SetValue(static_cast<float>(target->currentHitPoints));
     Invoke("Fade_HealthBar", Fade_Delay);
 }
 

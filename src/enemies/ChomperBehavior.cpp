@@ -78,8 +78,12 @@ void ChomperBehavior::Describe(TypeBuilder<ChomperBehavior>& type) {
     type.State("timerSinceLostTarget", [](const ChomperBehavior& c) { return c.m_TimerSinceLostTarget; });
 }
 
-PlayerController* ChomperBehavior::target() const { return m_Target.get(); }
-EnemyController* ChomperBehavior::controller() const { return m_Controller.get(); }
+PlayerController* ChomperBehavior::target() const {
+    return m_Target.get();
+}
+EnemyController* ChomperBehavior::controller() const {
+    return m_Controller.get();
+}
 
 void ChomperBehavior::OnActivate() {
     m_Controller = Ref<EnemyController>(sceneObject().GetComponentInChildren<EnemyController>());
@@ -98,7 +102,9 @@ void ChomperBehavior::OnActivate() {
     }
 }
 
-void ChomperBehavior::OnDeactivate() { Unregister(); }
+void ChomperBehavior::OnDeactivate() {
+    Unregister();
+}
 
 void ChomperBehavior::OnPhysicsStep() {
     StateMachine* m = m_Animator.get();
@@ -116,7 +122,8 @@ void ChomperBehavior::Register(PlayerController& hero) {
 
 void ChomperBehavior::Unregister() {
     if (!m_FollowerInstance) return;
-    if (TargetDistributor* d = m_FollowerInstance->distributor.get()) d->UnregisterFollower(m_FollowerInstance);
+    if (TargetDistributor* d = m_FollowerInstance->distributor.get())
+        d->UnregisterFollower(m_FollowerInstance);
     m_FollowerInstance.reset();
 }
 
@@ -165,7 +172,8 @@ void ChomperBehavior::RequestTargetPosition() {
     Vec3 fromTarget = transform().position() - t->transform().position();
     fromTarget.y = 0.0f;
     // A chomper standing exactly on the hero has no direction away from it: the point is the hero's.
-    m_FollowerInstance->requiredPoint = t->transform().position() + Normalized(fromTarget) * attackDistance * 0.9f;
+    m_FollowerInstance->requiredPoint =
+        t->transform().position() + Normalized(fromTarget) * attackDistance * 0.9f;
 }
 
 void ChomperBehavior::WalkBackToBase() {
@@ -208,13 +216,20 @@ void ChomperBehavior::Spotted() {
     if (RandomAudioPlayer* p = spottedAudio.get()) p->PlayRandomClip();
 }
 
-void ChomperBehavior::ResetBoss() { Reset.Invoke(); }
+void ChomperBehavior::ResetBoss() {
+    Reset.Invoke();
+}
 
 void ChomperBehavior::OnReceiveMessage(MessageType type, DamageReceiver&, const DamageMessage& data) {
     switch (type) {
-        case MessageType::Damaged: ApplyDamage(data); break;
-        case MessageType::Dead: Death(data); break;
-        default: break;
+        case MessageType::Damaged:
+            ApplyDamage(data);
+            break;
+        case MessageType::Dead:
+            Death(data);
+            break;
+        default:
+            break;
     }
 }
 

@@ -14,7 +14,8 @@ void ChomperSMBPursuit::OnStateNoTransitionUpdate(StateMachine&, const StateInfo
     brain->FindTarget();
     EnemyController* body = brain->controller();
     if (const PathAgent* agent = body ? body->pathAgent() : nullptr;
-        agent && (agent->pathStatus() == PathStatus::PathPartial || agent->pathStatus() == PathStatus::PathInvalid)) {
+        agent &&
+        (agent->pathStatus() == PathStatus::PathPartial || agent->pathStatus() == PathStatus::PathInvalid)) {
         brain->StopPursuit();
         return;
     }

@@ -86,8 +86,10 @@ void ChomperSMBReturn::OnStateNoTransitionUpdate(StateMachine&, const StateInfo&
     auto* brain = linked<ChomperBehavior>();
     if (!brain) return;
     brain->FindTarget();
-    if (brain->target()) brain->StartPursuit();
-    else brain->WalkBackToBase();
+    if (brain->target())
+        brain->StartPursuit();
+    else
+        brain->WalkBackToBase();
 }
 
 void ChomperSMBHit::OnStateEnter(StateMachine& machine, const StateInfo&, int) {

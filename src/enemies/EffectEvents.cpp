@@ -26,8 +26,9 @@ void EffectEvents::OnStart() {
         m_EventLookup[StateMachine::Hash(e.eventName)] = &e;
         for (EventTarget& t : e.targets) {
             SceneObject* object = t.sceneObject.get();
-            ParticleEffect* found =
-                object && object->activeInHierarchy() ? object->GetComponentInChildren<ParticleEffect>() : nullptr;
+            ParticleEffect* found = object && object->activeInHierarchy()
+                                        ? object->GetComponentInChildren<ParticleEffect>()
+                                        : nullptr;
             t.particlesystem = Ref<ParticleEffect>(found);
         }
     }

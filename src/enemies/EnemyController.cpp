@@ -59,7 +59,8 @@ bool EnemyController::Blocked(Vec3 movement) const {
         const Vec3 scale = glm::abs(transform().lossyScale());
         const float radius = sphere->radius * std::max(scale.x, std::max(scale.y, scale.z));
         const Vec3 centre = transform().TransformPoint(sphere->center);
-        const int n = Physics::SphereCastAll(centre, radius, direction, hits, length, mask, TriggerInteraction::Ignore);
+        const int n =
+            Physics::SphereCastAll(centre, radius, direction, hits, length, mask, TriggerInteraction::Ignore);
         for (int i = 0; i < n; ++i) {
             const RaycastHit& h = hits[static_cast<std::size_t>(i)];
             if (OwnPart(h.collider, sceneObject())) continue;
@@ -70,8 +71,12 @@ bool EnemyController::Blocked(Vec3 movement) const {
     return false;
 }
 
-StateMachine* EnemyController::animator() const { return m_Animator.get(); }
-PathAgent* EnemyController::pathAgent() const { return m_PathAgent.get(); }
+StateMachine* EnemyController::animator() const {
+    return m_Animator.get();
+}
+PathAgent* EnemyController::pathAgent() const {
+    return m_PathAgent.get();
+}
 
 void EnemyController::OnActivate() {
     m_PathAgent = Ref<PathAgent>(GetComponent<PathAgent>());
@@ -120,15 +125,18 @@ void EnemyController::OnRootMotion() {
         if (!Blocked(delta)) body->MovePosition(body->position() + delta);
     }
     if (applyAnimationRotation)
-        if (StateMachine* m = m_Animator.get()) transform().SetForward(Rotate(m->deltaRotation(), transform().forward()));
+        if (StateMachine* m = m_Animator.get())
+            transform().SetForward(Rotate(m->deltaRotation(), transform().forward()));
 }
 
 Vec3 EnemyController::deltaPosition() const {
     const StateMachine* m = m_Animator.get();
     if (!m) return Vec3(0.0f);
     Vec3 delta = m->deltaPosition();
-    if (State == "Run") delta *= RunSpeed;
-    else if (State == "Walk") delta *= WalkSpeed;
+    if (State == "Run")
+        delta *= RunSpeed;
+    else if (State == "Walk")
+        delta *= WalkSpeed;
     return delta;
 }
 
@@ -139,7 +147,8 @@ void EnemyController::SetTarget(Vec3 position) {
 void EnemyController::SetFollowPathAgent(bool follow) {
     PathAgent* agent = m_PathAgent.get();
     if (agent) {
-        if (!follow && agent->enabled()) agent->ResetPath();
+        if (!follow && agent->enabled())
+            agent->ResetPath();
         else if (follow && !agent->enabled()) {
             // Enabling puts it back on the crowd where the body now stands.
             agent->SetEnabled(true);
@@ -164,7 +173,8 @@ void EnemyController::ClearForce() {
 }
 
 void EnemyController::SetForward(Vec3 forward) {
-    if (glm::dot(forward, forward) <= kNormalizeThreshold * kNormalizeThreshold) return;  // no direction to face
+    if (glm::dot(forward, forward) <= kNormalizeThreshold * kNormalizeThreshold)
+        return;  // no direction to face
     const Quat target = LookRotation(forward, Vec3Up());
     if (interpolateTurning) {
         const PathAgent* agent = m_PathAgent.get();

@@ -1,7 +1,7 @@
 #pragma once
+#include <string>
 #include "platform/animation/StateBehaviour.h"
 #include "platform/animation/StateBehaviourRegistry.h"
-#include <string>
 
 #include "platform/math/Math.h"
 

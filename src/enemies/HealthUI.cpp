@@ -20,7 +20,9 @@ void HealthUI::Describe(TypeBuilder<HealthUI>& type) {
     type.State("hearts", [](const HealthUI& h) { return static_cast<int>(h.m_HealthIconAnimators.size()); });
 }
 
-void HealthUI::OnStart() { StartRoutine(Build()); }
+void HealthUI::OnStart() {
+    StartRoutine(Build());
+}
 
 Routine HealthUI::Build() {
     if (!representedDamageable) co_return;

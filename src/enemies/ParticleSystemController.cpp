@@ -8,7 +8,8 @@
 namespace hw {
 namespace {
 bool HasLiveParticles(const Transform& t) {
-    if (const auto* effect = t.sceneObject().GetComponent<ParticleEffect>(); effect && effect->particleCount() > 0)
+    if (const auto* effect = t.sceneObject().GetComponent<ParticleEffect>();
+        effect && effect->particleCount() > 0)
         return true;
     for (int i = 0; i < t.childCount(); ++i)
         if (HasLiveParticles(*t.GetChild(i))) return true;
@@ -21,14 +22,18 @@ void ParticleSystemController::Describe(TypeBuilder<ParticleSystemController>& t
         .Field("OnlyDeactivate", &ParticleSystemController::OnlyDeactivate);
 }
 
-void ParticleSystemController::OnActivate() { StartRoutine(Check()); }
+void ParticleSystemController::OnActivate() {
+    StartRoutine(Check());
+}
 
 Routine ParticleSystemController::Check() {
     while (true) {
         co_await Wait(checkFrequency);
         if (HasLiveParticles(transform())) continue;
-        if (OnlyDeactivate) sceneObject().SetActive(false);
-        else Destroy(sceneObject());
+        if (OnlyDeactivate)
+            sceneObject().SetActive(false);
+        else
+            Destroy(sceneObject());
         co_return;
     }
 }

@@ -72,8 +72,9 @@ void ReplaceWithRagdoll::Replace() {
             ragdoll->SetActive(true);
         }
     } else {
-        Log::Warning("ReplaceWithRagdoll on " + sceneObject().path() + ": no ragdoll template; the creature just goes",
-                     this);
+        Log::Warning(
+            "ReplaceWithRagdoll on " + sceneObject().path() + ": no ragdoll template; the creature just goes",
+            this);
     }
     Destroy(sceneObject());
 }

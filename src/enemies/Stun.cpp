@@ -17,7 +17,9 @@ void Stun::Describe(TypeBuilder<Stun>& type) {
     type.Op("StayStunned", &Stun::StayStunned).Op("StunReset", &Stun::StunReset);
 }
 
-void Stun::OnStart() { m_Animator = Ref<StateMachine>(GetComponent<StateMachine>()); }
+void Stun::OnStart() {
+    m_Animator = Ref<StateMachine>(GetComponent<StateMachine>());
+}
 
 void Stun::StayStunned() {
     if (count == 0) {

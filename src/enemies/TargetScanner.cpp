@@ -30,8 +30,9 @@ PlayerController* TargetScanner::Detect(const Transform& detector, bool useHeigh
     const std::uint32_t blockers = viewBlockerLayerMask.value;
     // A ray without a direction (the hero's feet at the eye) meets nothing.
     const Vec3 feetDirection = Normalized(toPlayer);
-    const bool feetClear = feetDirection == Vec3(0.0f) ||
-                           !Physics::Raycast(eye, feetDirection, detectionRadius, blockers, TriggerInteraction::Ignore);
+    const bool feetClear =
+        feetDirection == Vec3(0.0f) ||
+        !Physics::Raycast(eye, feetDirection, detectionRadius, blockers, TriggerInteraction::Ignore);
     if (feetClear) return hero;
     const bool topClear = !Physics::Raycast(eye, Normalized(toPlayerTop), glm::length(toPlayerTop), blockers,
                                             TriggerInteraction::Ignore);

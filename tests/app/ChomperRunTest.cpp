@@ -18,9 +18,11 @@ using Json = nlohmann::json;
 Json PlayWall(int frames, std::string& output) {
     const std::filesystem::path dir = ScratchDir("chomper-wall-" + std::to_string(frames));
     const std::string dump = (dir / "out.json").string();
-    const auto run = RunHollowick("--headless --scene-file '" HW_TEST_FIXTURES "/creatures/chomper_wall.json' --input '" HW_TEST_FIXTURES
+    const auto run = RunHollowick("--headless --scene-file '" HW_TEST_FIXTURES
+                                  "/creatures/chomper_wall.json' --input '" HW_TEST_FIXTURES
                                   "/creatures/chomper_wall.jsonl' --frames " +
-                                  std::to_string(frames) + " --data-dir '" + dir.string() + "' --dump-state '" + dump + "'");
+                                  std::to_string(frames) + " --data-dir '" + dir.string() +
+                                  "' --dump-state '" + dump + "'");
     output = run.output;
     EXPECT_EQ(run.status, 0) << run.output;
     std::ifstream in(dump);
@@ -62,7 +64,8 @@ TEST(ChomperRun, AChomperRunsRoundAWallBitesTheHeroAndTheStaffKillsIt) {
     const Json* puff = Find(dying, "Chomper/DeathPuff");
     ASSERT_NE(puff, nullptr);
     EXPECT_EQ((*puff)["activeSelf"], true) << "the death effect plays";
-    EXPECT_LT(Fields(*Find(dying, "Main_Player"), "DamageReceiver")["currentHitPoints"].get<int>(), 5) << "bitten";
+    EXPECT_LT(Fields(*Find(dying, "Main_Player"), "DamageReceiver")["currentHitPoints"].get<int>(), 5)
+        << "bitten";
     EXPECT_NE(Find(dying, "Death"), nullptr) << "the death cry left the body to finish";
 
     const Json swapped = PlayWall(420, out);

@@ -27,9 +27,10 @@ const int kInPursuit = StateMachine::Hash("InPursuit");
 /// x 10, and the given chompers.
 std::string Scene(int arcs, const std::string& chompers) {
     const std::string distributor =
-        arcs > 0 ? R"(, "children": [{"name": "Distributor", "components": [{"type": "TargetDistributor", "arcsCount": )" +
-                       std::to_string(arcs) + "}]}]"
-                 : "";
+        arcs > 0
+            ? R"(, "children": [{"name": "Distributor", "components": [{"type": "TargetDistributor", "arcsCount": )" +
+                  std::to_string(arcs) + "}]}]"
+            : "";
     return R"({"format": 1, "objects": [
       {"name": "Ground", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [40, 1, 40]}]},
       {"name": "Plateau", "position": [10, 0.5, 0], "components": [{"type": "BoxCollider", "size": [5, 1, 5]}]},
@@ -39,9 +40,9 @@ std::string Scene(int arcs, const std::string& chompers) {
 }
 
 std::string Chomper(const std::string& name, Vec3 at, float yaw = 180.0f, const std::string& overrides = "") {
-    return R"(, {"template": "templates/Chomper.json", "name": ")" + name + R"(", "position": [)" + std::to_string(at.x) +
-           ", " + std::to_string(at.y) + ", " + std::to_string(at.z) + R"(], "rotation": [0, )" + std::to_string(yaw) +
-           R"(, 0], "overrides": {)" + overrides + "}}";
+    return R"(, {"template": "templates/Chomper.json", "name": ")" + name + R"(", "position": [)" +
+           std::to_string(at.x) + ", " + std::to_string(at.y) + ", " + std::to_string(at.z) +
+           R"(], "rotation": [0, )" + std::to_string(yaw) + R"(, 0], "overrides": {)" + overrides + "}}";
 }
 
 bool InPursuit(TestWorld& world, const std::string& chomper) {
@@ -62,7 +63,8 @@ TEST(ChomperPursuitTest, GivesUpWhenTheHeroRespawnsOrThePathFallsShort) {
         void (*cause)(TestWorld&);
     };
     const Case cases[] = {
-        {"the hero dies and respawns", [](TestWorld& w) { w.Find<PlayerController>("Main_Player").Die(DamageMessage{}); }},
+        {"the hero dies and respawns",
+         [](TestWorld& w) { w.Find<PlayerController>("Main_Player").Die(DamageMessage{}); }},
         {"the path ends partway although the hero is within reach",
          [](TestWorld& w) {
              // The hero steps up close, but the agent's last path only reaches partway (a ledge the
@@ -77,7 +79,7 @@ TEST(ChomperPursuitTest, GivesUpWhenTheHeroRespawnsOrThePathFallsShort) {
         ASSERT_TRUE(world.loaded());
         ASSERT_TRUE(StepUntil(world, 300, [&] {
             return world.Find<StateMachine>("Chomper").GetCurrentStateInfo(0).shortNameHash ==
-                   StateMachine::Hash("ChomperPursuit") &&
+                       StateMachine::Hash("ChomperPursuit") &&
                    !world.Find<StateMachine>("Chomper").IsInTransition(0);
         })) << c.what;
         world.Step(2);
@@ -104,7 +106,8 @@ TEST(ChomperPursuitTest, AChomperOutOfReachStopsWhenEverySlotRoundTheHeroIsTaken
             const bool slotless = !self.followerData() || self.followerData()->assignedSlot == -1;
             const Vec3 gap = self.transform().position() - world.Object("Main_Player").transform().position();
             if (slotless && glm::length(gap) > self.attackDistance &&
-                world.Find<StateMachine>(name).GetCurrentStateInfo(0).shortNameHash == StateMachine::Hash("ChomperReturn"))
+                world.Find<StateMachine>(name).GetCurrentStateInfo(0).shortNameHash ==
+                    StateMachine::Hash("ChomperReturn"))
                 farGaveUp = true;
         }
     }
@@ -135,7 +138,8 @@ TEST(ChomperBehaviorTest, AStaffHitTurnsTheChomperToTheHeroAndKnocksItStraightAw
 }
 
 TEST(ChomperBehaviorTest, DeathWithoutADeathSoundAndBlowsFromNoDirection) {
-    TestWorld world(Scene(0, Chomper("Quiet", Vec3(3, 0, 4), 90.0f, R"("ChomperBehavior.deathAudio": null)")));
+    TestWorld world(
+        Scene(0, Chomper("Quiet", Vec3(3, 0, 4), 90.0f, R"("ChomperBehavior.deathAudio": null)")));
     ASSERT_TRUE(world.loaded());
     world.Step(2);
     auto& quiet = world.Find<ChomperBehavior>("Quiet");
@@ -155,7 +159,8 @@ TEST(ChomperBehaviorTest, DeathWithoutADeathSoundAndBlowsFromNoDirection) {
 TEST(ChomperBehaviorTest, ARequestedPointOnTopOfTheHeroStaysFinite) {
     TestWorld world(Scene(6, Chomper("Chomper", Vec3(0, 0, 6))));
     ASSERT_TRUE(world.loaded());
-    ASSERT_TRUE(StepUntil(world, 200, [&] { return world.Find<ChomperBehavior>("Chomper").followerData() != nullptr; }));
+    ASSERT_TRUE(StepUntil(world, 200,
+                          [&] { return world.Find<ChomperBehavior>("Chomper").followerData() != nullptr; }));
     auto& brain = world.Find<ChomperBehavior>("Chomper");
     world.Object("Main_Player").transform().SetPosition(brain.transform().position());
     brain.RequestTargetPosition();
@@ -164,7 +169,8 @@ TEST(ChomperBehaviorTest, ARequestedPointOnTopOfTheHeroStaysFinite) {
 }
 
 TEST(ChomperBehaviorTest, KeepsAnUnseenHeroInsideItsRadiusAndDropsOneBeyondItAfterTheGraceTime) {
-    TestWorld world(Scene(0, Chomper("Chomper", Vec3(0, 0, 6), 180.0f, R"("ChomperBehavior.timeToStopPursuit": 1)")));
+    TestWorld world(
+        Scene(0, Chomper("Chomper", Vec3(0, 0, 6), 180.0f, R"("ChomperBehavior.timeToStopPursuit": 1)")));
     ASSERT_TRUE(world.loaded());
     // Frozen machines run no behaviours: the brain is driven by hand.
     world.Find<PlayerInput>("Main_Player").ReleaseControl();
@@ -220,11 +226,13 @@ TEST(ChomperBehaviorTest, TheBaseIsNearWithinATenthOfAMetreWhateverTheHeight) {
         Vec3 offset;
         bool near;
     };
-    const Case cases[] = {{Vec3(0.09f, 0, 0), true}, {Vec3(0.11f, 0, 0), false}, {Vec3(0.05f, 3, 0.05f), true}};
+    const Case cases[] = {
+        {Vec3(0.09f, 0, 0), true}, {Vec3(0.11f, 0, 0), false}, {Vec3(0.05f, 3, 0.05f), true}};
     for (const Case& c : cases) {
         chomper.SetPosition(Vec3(0, 0, 30) + c.offset);
         world.Step(1);
-        EXPECT_EQ(world.Find<StateMachine>("Chomper").GetBool("NearBase"), c.near) << c.offset.x << " " << c.offset.y;
+        EXPECT_EQ(world.Find<StateMachine>("Chomper").GetBool("NearBase"), c.near)
+            << c.offset.x << " " << c.offset.y;
     }
 }
 

@@ -13,7 +13,9 @@
 namespace hw {
 namespace {
 
-float Flat(Vec3 a, Vec3 b) { return glm::length(Vec2(a.x - b.x, a.z - b.z)); }
+float Flat(Vec3 a, Vec3 b) {
+    return glm::length(Vec2(a.x - b.x, a.z - b.z));
+}
 
 // The levels that have chompers: each guards coins, stands well away from the start marker, is on
 // its level's navigation mesh, and (past the first level's single ones) stands in a group of two or three.
@@ -24,8 +26,11 @@ TEST(ChomperLevelsTest, ChompersGuardCoinsInGroupsAwayFromTheStart) {
         int chompers;
         int singles;
     };
-    const Level levels[] = {{1, "Whisper_Woods", 4, 2}, {2, "Clockwork_Quarry", 2, 0}, {3, "Sunken_Harbour", 3, 0},
-                            {5, "Sky_Foundry", 4, 0},   {6, "Atomic_Core", 2, 0}};
+    const Level levels[] = {{1, "Whisper_Woods", 4, 2},
+                            {2, "Clockwork_Quarry", 2, 0},
+                            {3, "Sunken_Harbour", 3, 0},
+                            {5, "Sky_Foundry", 4, 0},
+                            {6, "Atomic_Core", 2, 0}};
     for (const Level& level : levels) {
         TestWorld world;
         world.prefs().SetInt("Activity", level.index);
@@ -38,7 +43,8 @@ TEST(ChomperLevelsTest, ChompersGuardCoinsInGroupsAwayFromTheStart) {
         world.engine().FindObjectsOfType(chompers);
         world.engine().ForEachObject(
             [&](SceneObject& o) {
-                if (o.name().rfind("Coin_", 0) == 0 && o.path().rfind(root, 0) == 0) coins.push_back(o.transform().position());
+                if (o.name().rfind("Coin_", 0) == 0 && o.path().rfind(root, 0) == 0)
+                    coins.push_back(o.transform().position());
                 return true;
             },
             false);

@@ -94,7 +94,8 @@ TEST(ReplaceWithRagdollTest, TheRootAndEquallyNamedNodesTakeTheModelsPose) {
         EXPECT_LT(glm::length(r.position() - m.position()), 1e-4f) << node;
         EXPECT_GT(std::abs(glm::dot(r.rotation(), m.rotation())), 0.9999f) << node;
     }
-    EXPECT_EQ(world.Object("Ragdoll/Tuft").transform().localPosition(), tuft) << "no model node of that name: it keeps its own pose";
+    EXPECT_EQ(world.Object("Ragdoll/Tuft").transform().localPosition(), tuft)
+        << "no model node of that name: it keeps its own pose";
 }
 
 TEST(FootStepEffectTest, DustOnlyOnGroundPaintedBelowHalfAlpha) {

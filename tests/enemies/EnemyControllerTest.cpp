@@ -29,7 +29,8 @@ TEST(EnemyControllerTest, RootMotionIsScaledByTheStateLabel) {
         EXPECT_EQ(body.State, c.label);
         const float start = world.Object("Walker").transform().position().z;
         world.Step(60);
-        EXPECT_NEAR(world.Object("Walker").transform().position().z - start, c.metresPerSecond, 0.05f) << c.state;
+        EXPECT_NEAR(world.Object("Walker").transform().position().z - start, c.metresPerSecond, 0.05f)
+            << c.state;
     }
 }
 
@@ -78,11 +79,12 @@ TEST(EnemyControllerTest, CreaturesStandFrozenWhileTheControlIsReleasedAndOnlyTh
         bool freezes;
     };
     const Case cases[] = {
-        {"ReleaseControl / GainControl", [](PlayerInput& p) { p.ReleaseControl(); }, [](PlayerInput& p) { p.GainControl(); }, true},
+        {"ReleaseControl / GainControl", [](PlayerInput& p) { p.ReleaseControl(); },
+         [](PlayerInput& p) { p.GainControl(); }, true},
         {"sampling gate (focus, dialogue)", [](PlayerInput& p) { p.SetCanControl(false); },
          [](PlayerInput& p) { p.SetCanControl(true); }, false},
-        {"input switched off (cutscene)", [](PlayerInput& p) { p.SetEnabled(false); }, [](PlayerInput& p) { p.SetEnabled(true); },
-         false},
+        {"input switched off (cutscene)", [](PlayerInput& p) { p.SetEnabled(false); },
+         [](PlayerInput& p) { p.SetEnabled(true); }, false},
         {"controller's own block", [](PlayerInput& p) { p.playerControllerInputBlocked = true; },
          [](PlayerInput& p) { p.playerControllerInputBlocked = false; }, false},
     };

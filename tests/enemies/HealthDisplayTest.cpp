@@ -28,7 +28,7 @@ TEST(HealthUITest, HeartsAreBuiltOnTheSecondFrameAndFollowTheHitPoints) {
     auto& hero = world.Find<DamageReceiver>("Hero");
     auto& hearts = world.Find<HealthUI>("Hearts");
     world.Step(1);
-    hero.currentHitPoints = 3;  // 3 of 5 when the hearts are built
+    hero.currentHitPoints = 3;                            // 3 of 5 when the hearts are built
     hearts.ChangeHitPointUI(Ref<DamageReceiver>(&hero));  // before the hearts exist: nothing
     EXPECT_TRUE(hearts.hearts().empty());
     world.Step(2);

@@ -22,7 +22,9 @@ void EffectStateBehaviour::Play(StateMachine& machine, const std::vector<EffectE
     for (const EffectEventCall& c : calls) table->PlayEvent(c.eventName, c.inverted);
 }
 
-void EffectStateBehaviour::OnStateEnter(StateMachine& machine, const StateInfo&, int) { Play(machine, enterEvents); }
+void EffectStateBehaviour::OnStateEnter(StateMachine& machine, const StateInfo&, int) {
+    Play(machine, enterEvents);
+}
 
 void EffectStateBehaviour::OnStateExit(StateMachine& machine, const StateInfo&, int) {
     if (!Use_customEvent) {
@@ -34,8 +36,9 @@ void EffectStateBehaviour::OnStateExit(StateMachine& machine, const StateInfo&, 
         // The custom exit belongs to the chomper's machine; on any other it would reach nothing.
         if (!m_ReportedNoBrain && !exitEvents.empty()) {
             m_ReportedNoBrain = true;
-            Log::Warning("EffectStateBehaviour on " + machine.sceneObject().path() +
-                         ": Use_customEvent needs a ChomperBehavior on the state machine's object; nothing reset");
+            Log::Warning(
+                "EffectStateBehaviour on " + machine.sceneObject().path() +
+                ": Use_customEvent needs a ChomperBehavior on the state machine's object; nothing reset");
         }
         return;
     }

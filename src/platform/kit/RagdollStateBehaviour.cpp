@@ -7,8 +7,12 @@
 
 namespace hw {
 
-void RagdollStateBehaviour::OnStateExit(StateMachine& machine, const StateInfo&, int) { Replace(machine); }
-void RagdollStateBehaviour::OnStateMachineExit(StateMachine& machine, int) { Replace(machine); }
+void RagdollStateBehaviour::OnStateExit(StateMachine& machine, const StateInfo&, int) {
+    Replace(machine);
+}
+void RagdollStateBehaviour::OnStateMachineExit(StateMachine& machine, int) {
+    Replace(machine);
+}
 
 void RagdollStateBehaviour::Replace(StateMachine& machine) {
     if (auto* replacer = machine.sceneObject().GetComponent<RagdollReplacer>()) {
@@ -17,7 +21,8 @@ void RagdollStateBehaviour::Replace(StateMachine& machine) {
     }
     if (m_ReportedNone) return;
     m_ReportedNone = true;
-    Log::Warning("RagdollStateBehaviour on " + machine.sceneObject().path() + ": no ReplaceWithRagdoll to call");
+    Log::Warning("RagdollStateBehaviour on " + machine.sceneObject().path() +
+                 ": no ReplaceWithRagdoll to call");
 }
 
 }  // namespace hw

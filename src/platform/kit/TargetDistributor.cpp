@@ -50,10 +50,13 @@ Vec3 TargetDistributor::GetDirection(int slot) const {
     return Vec3(std::sin(angle), 0.0f, std::cos(angle));
 }
 
-void TargetDistributor::OnFrame() { Assign(); }
+void TargetDistributor::OnFrame() {
+    Assign();
+}
 
 void TargetDistributor::Assign() {
-    if (m_Taken.size() != static_cast<std::size_t>(arcsCount)) m_Taken.assign(static_cast<std::size_t>(arcsCount), 0);
+    if (m_Taken.size() != static_cast<std::size_t>(arcsCount))
+        m_Taken.assign(static_cast<std::size_t>(arcsCount), 0);
     std::fill(m_Taken.begin(), m_Taken.end(), 0);
     for (auto& f : m_Followers) {
         if (!f->requireSlot) f->assignedSlot = -1;

@@ -45,8 +45,12 @@ void NavMeshBuilder::CollectObject(SceneObject& object, std::uint32_t layerMask,
             if (dynamic_cast<CharacterCapsule*>(collider)) continue;
             const ColliderShape shape = collider->shape();
             switch (shape.type) {
-                case ShapeType::Box: AddBox(toWorld, shape.center, shape.size * 0.5f); break;
-                case ShapeType::Sphere: AddBox(toWorld, shape.center, Vec3(shape.radius)); break;
+                case ShapeType::Box:
+                    AddBox(toWorld, shape.center, shape.size * 0.5f);
+                    break;
+                case ShapeType::Sphere:
+                    AddBox(toWorld, shape.center, Vec3(shape.radius));
+                    break;
                 case ShapeType::Capsule: {
                     Vec3 half(shape.radius);
                     half[static_cast<int>(shape.direction)] = std::max(shape.radius, shape.height * 0.5f);
@@ -71,7 +75,8 @@ void NavMeshBuilder::CollectObject(SceneObject& object, std::uint32_t layerMask,
         }
     }
     Transform& t = object.transform();
-    for (int i = 0; i < t.childCount(); ++i) CollectObject(t.GetChild(i)->sceneObject(), layerMask, underBody);
+    for (int i = 0; i < t.childCount(); ++i)
+        CollectObject(t.GetChild(i)->sceneObject(), layerMask, underBody);
 }
 
 void NavMeshBuilder::AddTriangle(Vec3 a, Vec3 b, Vec3 c) {
@@ -89,8 +94,8 @@ void NavMeshBuilder::AddTriangle(Vec3 a, Vec3 b, Vec3 c) {
 void NavMeshBuilder::AddBox(const Mat4& toWorld, Vec3 center, Vec3 half) {
     Vec3 corner[8];
     for (int i = 0; i < 8; ++i) {
-        const Vec3 local = center + Vec3((i & 1) ? half.x : -half.x, (i & 2) ? half.y : -half.y,
-                                         (i & 4) ? half.z : -half.z);
+        const Vec3 local =
+            center + Vec3((i & 1) ? half.x : -half.x, (i & 2) ? half.y : -half.y, (i & 4) ? half.z : -half.z);
         corner[i] = TransformPoint(toWorld, local);
     }
     const Vec3 middle = TransformPoint(toWorld, center);
@@ -149,13 +154,14 @@ std::shared_ptr<NavMeshData> NavMeshBuilder::Build(const NavMeshBuildSettings& s
         }
     } o;
     o.hf = rcAllocHeightfield();
-    if (!o.hf || !rcCreateHeightfield(&ctx, *o.hf, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch)) {
+    if (!o.hf ||
+        !rcCreateHeightfield(&ctx, *o.hf, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch)) {
         error = "the height field could not be made";
         return nullptr;
     }
     std::vector<unsigned char> areas(static_cast<std::size_t>(ntris), 0);
-    rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, m_Vertices.data(), nverts, m_Triangles.data(), ntris,
-                            areas.data());
+    rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, m_Vertices.data(), nverts, m_Triangles.data(),
+                            ntris, areas.data());
     if (!rcRasterizeTriangles(&ctx, m_Vertices.data(), nverts, m_Triangles.data(), areas.data(), ntris, *o.hf,
                               cfg.walkableClimb)) {
         error = "the triangles could not be rasterised";
@@ -176,7 +182,8 @@ std::shared_ptr<NavMeshData> NavMeshBuilder::Build(const NavMeshBuildSettings& s
     o.dmesh = rcAllocPolyMeshDetail();
     if (!o.cset || !rcBuildContours(&ctx, *o.chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *o.cset) ||
         !o.pmesh || !rcBuildPolyMesh(&ctx, *o.cset, cfg.maxVertsPerPoly, *o.pmesh) || !o.dmesh ||
-        !rcBuildPolyMeshDetail(&ctx, *o.pmesh, *o.chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *o.dmesh)) {
+        !rcBuildPolyMeshDetail(&ctx, *o.pmesh, *o.chf, cfg.detailSampleDist, cfg.detailSampleMaxError,
+                               *o.dmesh)) {
         error = "the polygons could not be built";
         return nullptr;
     }

@@ -11,8 +11,8 @@
 
 namespace hw {
 namespace {
-// Meshes by scene file, object and settings (a scene may hold one mesh per level), for the rest of the run: scenes are not edited while the game
-// runs, so the same file gives the same mesh.
+// Meshes by scene file, object and settings (a scene may hold one mesh per level), for the rest of the run:
+// scenes are not edited while the game runs, so the same file gives the same mesh.
 std::map<std::string, std::shared_ptr<NavMeshData>>& Cache() {
     static std::map<std::string, std::shared_ptr<NavMeshData>> cache;
     return cache;
@@ -20,8 +20,12 @@ std::map<std::string, std::shared_ptr<NavMeshData>>& Cache() {
 int s_BuildCount = 0;
 }  // namespace
 
-int NavigationMesh::buildCount() { return s_BuildCount; }
-void NavigationMesh::ClearCache() { Cache().clear(); }
+int NavigationMesh::buildCount() {
+    return s_BuildCount;
+}
+void NavigationMesh::ClearCache() {
+    Cache().clear();
+}
 
 void NavigationMesh::Describe(TypeBuilder<NavigationMesh>& type) {
     type.Field("layers", &NavigationMesh::layers)
@@ -83,6 +87,8 @@ void NavigationMesh::OnActivate() {
     if (m_Data) NavigationSystem::Current().SetMesh(*this, m_Data);
 }
 
-void NavigationMesh::OnDeactivate() { NavigationSystem::Current().ClearMesh(*this); }
+void NavigationMesh::OnDeactivate() {
+    NavigationSystem::Current().ClearMesh(*this);
+}
 
 }  // namespace hw

@@ -26,9 +26,13 @@ NavigationSystem::~NavigationSystem() {
     if (m_Query) dtFreeNavMeshQuery(m_Query);
 }
 
-NavigationSystem& NavigationSystem::Current() { return Engine::Current().GetSystem<NavigationSystem>(); }
+NavigationSystem& NavigationSystem::Current() {
+    return Engine::Current().GetSystem<NavigationSystem>();
+}
 
-const dtQueryFilter& NavigationSystem::filter() const { return *m_Filter; }
+const dtQueryFilter& NavigationSystem::filter() const {
+    return *m_Filter;
+}
 
 void NavigationSystem::SetMesh(NavigationMesh& owner, std::shared_ptr<NavMeshData> data) {
     m_Owner = &owner;

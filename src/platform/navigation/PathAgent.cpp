@@ -31,11 +31,19 @@ void PathAgent::Describe(TypeBuilder<PathAgent>& type) {
     type.Op("SetDestination", &PathAgent::SetDestination)
         .Op("ResetPath", &PathAgent::ResetPath)
         .Op("Warp", &PathAgent::Warp);
-    type.State("pathStatus", [](const PathAgent& a) { return std::string(a.pathStatus() == PathStatus::PathComplete ? "PathComplete" : a.pathStatus() == PathStatus::PathPartial ? "PathPartial" : "PathInvalid"); });
+    type.State("pathStatus", [](const PathAgent& a) {
+        return std::string(a.pathStatus() == PathStatus::PathComplete  ? "PathComplete"
+                           : a.pathStatus() == PathStatus::PathPartial ? "PathPartial"
+                                                                       : "PathInvalid");
+    });
     type.State("isOnNavMesh", [](const PathAgent& a) { return a.isOnNavMesh(); });
     type.State("hasPath", [](const PathAgent& a) { return a.m_HasPath; });
-    type.State("destination", [](const PathAgent& a) { return Json::array({a.m_Destination.x, a.m_Destination.y, a.m_Destination.z}); });
-    type.State("nextPosition", [](const PathAgent& a) { return Json::array({a.m_NextPosition.x, a.m_NextPosition.y, a.m_NextPosition.z}); });
+    type.State("destination", [](const PathAgent& a) {
+        return Json::array({a.m_Destination.x, a.m_Destination.y, a.m_Destination.z});
+    });
+    type.State("nextPosition", [](const PathAgent& a) {
+        return Json::array({a.m_NextPosition.x, a.m_NextPosition.y, a.m_NextPosition.z});
+    });
 }
 
 void PathAgent::OnActivate() {
@@ -49,9 +57,13 @@ void PathAgent::OnDeactivate() {
     m_Velocity = Vec3(0.0f);
 }
 
-bool PathAgent::isOnNavMesh() const { return m_CrowdIndex >= 0 && isActiveAndEnabled(); }
+bool PathAgent::isOnNavMesh() const {
+    return m_CrowdIndex >= 0 && isActiveAndEnabled();
+}
 
-PathStatus PathAgent::pathStatus() const { return isOnNavMesh() ? m_Status : PathStatus::PathInvalid; }
+PathStatus PathAgent::pathStatus() const {
+    return isOnNavMesh() ? m_Status : PathStatus::PathInvalid;
+}
 
 float PathAgent::remainingDistance() const {
     if (!m_HasPath) return 0.0f;
@@ -166,7 +178,8 @@ void PathAgent::BeforeStep(NavigationSystem& system) {
             m_Stopped = true;
         } else {
             // Brakes in time to stand at the stopping distance rather than sliding past it.
-            ag->params.maxSpeed = std::min(ag->params.maxSpeed, std::sqrt(2.0f * std::max(acceleration, 0.1f) * left));
+            ag->params.maxSpeed =
+                std::min(ag->params.maxSpeed, std::sqrt(2.0f * std::max(acceleration, 0.1f) * left));
         }
     }
 }

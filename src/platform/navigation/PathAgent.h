@@ -64,7 +64,7 @@ private:
 
     int m_CrowdIndex = -1;
     bool m_HasPath = false;
-    bool m_Stopped = false;  // within stoppingDistance: the crowd holds it still
+    bool m_Stopped = false;                          // within stoppingDistance: the crowd holds it still
     PathStatus m_Status = PathStatus::PathComplete;  // no path yet: nothing stands in the way
     Vec3 m_Destination{0.0f};
     Vec3 m_Requested{0.0f};

@@ -9,7 +9,7 @@ namespace hw {
 /// destination, or nowhere (the agent is off the mesh, or there is no mesh).
 enum class PathStatus : std::uint8_t { PathComplete = 0, PathPartial = 1, PathInvalid = 2 };
 
-HW_ENUM_NAMES(PathStatus, {"PathComplete", PathStatus::PathComplete}, {"PathPartial", PathStatus::PathPartial},
-              {"PathInvalid", PathStatus::PathInvalid});
+HW_ENUM_NAMES(PathStatus, {"PathComplete", PathStatus::PathComplete},
+              {"PathPartial", PathStatus::PathPartial}, {"PathInvalid", PathStatus::PathInvalid});
 
 }  // namespace hw

@@ -26,11 +26,14 @@ std::string Scene(const std::string& agents) {
 }
 
 std::string Agent(const std::string& name, Vec3 at, const std::string& fields = "") {
-    return R"(, {"name": ")" + name + R"(", "position": [)" + std::to_string(at.x) + "," + std::to_string(at.y) +
-           "," + std::to_string(at.z) + R"(], "components": [{"type": "PathAgent", "speed": 4)" + fields + "}]}";
+    return R"(, {"name": ")" + name + R"(", "position": [)" + std::to_string(at.x) + "," +
+           std::to_string(at.y) + "," + std::to_string(at.z) +
+           R"(], "components": [{"type": "PathAgent", "speed": 4)" + fields + "}]}";
 }
 
-float Flat(Vec3 a, Vec3 b) { return glm::length(Vec2(a.x - b.x, a.z - b.z)); }
+float Flat(Vec3 a, Vec3 b) {
+    return glm::length(Vec2(a.x - b.x, a.z - b.z));
+}
 
 TEST(PathAgentTest, ReachesADestinationBehindAWallByWalkingRoundIt) {
     TestWorld world(Scene(Agent("Walker", Vec3(0, 0, -5))));
@@ -144,7 +147,8 @@ TEST(NavigationMeshTest, ASceneWithNothingToWalkOnSaysSoAndItsAgentsStayOff) {
         {"name": "Nav", "components": [{"type": "NavigationMesh"}]},
         {"name": "Walker", "components": [{"type": "PathAgent"}]}]})");
     ASSERT_TRUE(world.loaded());
-    EXPECT_TRUE(world.log().ContainsSubstring("NavigationMesh on Nav: no mesh: no solid collider to walk on"));
+    EXPECT_TRUE(
+        world.log().ContainsSubstring("NavigationMesh on Nav: no mesh: no solid collider to walk on"));
     EXPECT_FALSE(world.Find<PathAgent>("Walker").isOnNavMesh());
 }
 
