@@ -3,6 +3,7 @@
 #include "ads/AdsTypes.h"
 #include "camera/CameraTypes.h"
 #include "core/CoreTypes.h"
+#include "enemies/EnemiesTypes.h"
 #include "levelflow/LevelflowTypes.h"
 #include "levelflow/TriggerTypes.h"
 #include "misc/MiscTypes.h"
@@ -25,6 +26,7 @@ void RegisterAllTypes() {
     RegisterLevelflowTypes(registry);
     RegisterTriggerTypes(registry);
     RegisterSfxTypes(registry);
+    RegisterEnemiesTypes(registry);
     RegisterWorldbuildingTypes(registry);
     RegisterMiscTypes(registry);
     RegisterMenuTypes(registry);

@@ -8,6 +8,7 @@
 #include "platform/engine/TypeRegistry.h"
 #include "platform/input/InputSystem.h"
 #include "platform/kit/KitTypes.h"
+#include "platform/navigation/NavigationTypes.h"
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/render/RenderTypes.h"
@@ -41,6 +42,7 @@ void RegisterPlatformTypes(TypeRegistry& registry) {
     RegisterRenderTypes(registry);
     RegisterUiTypes(registry);
     RegisterTweenTypes(registry);
+    RegisterNavigationTypes(registry);
     RegisterKitTypes(registry);
 }
 
