@@ -4,6 +4,7 @@
 #include "core/CoreTypes.h"
 #include "levelflow/LevelflowTypes.h"
 #include "levelflow/TriggerTypes.h"
+#include "levelflow/cutscene/CutsceneTypes.h"
 #include "platform/RegisterPlatform.h"
 #include "platform/engine/TypeRegistry.h"
 #include "player/PlayerTypes.h"
@@ -19,6 +20,7 @@ void RegisterAllTypes() {
     RegisterCameraTypes(registry);
     RegisterLevelflowTypes(registry);
     RegisterTriggerTypes(registry);
+    RegisterCutsceneTypes(registry);
     RegisterSfxTypes(registry);
 }
 
