@@ -6,6 +6,7 @@
 #include <fstream>
 #include <map>
 
+#include "platform/engine/Engine.h"
 #include "platform/engine/LoadContext.h"
 #include "platform/sequencer/TrackKind.h"
 
@@ -200,7 +201,8 @@ bool SequenceAsset::canHoldForever() const {
 
 std::shared_ptr<SequenceAsset> SequenceAsset::Parse(const Json& j, const std::string& file,
                                                     std::vector<std::string>& errors) {
-    LoadContext ctx(file, "");
+    // Asset paths inside a sequence are relative to the content root, like a scene's.
+    LoadContext ctx(file, Engine::HasCurrent() ? Engine::Current().options().contentRoot : std::string());
     auto asset = std::make_shared<SequenceAsset>();
     asset->name = std::filesystem::path(file).stem().string();
     bool ok = true;
