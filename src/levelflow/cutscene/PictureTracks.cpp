@@ -70,10 +70,10 @@ void MaterialSwitcherMixerBehaviour::Process(MixerFrame& frame, Object* binding)
         const auto& clip = frame.behaviour<MaterialSwitcherBehaviour>(i);
         if (frame.weight(i) > 0.0f && clip.setupCorrectly) chosen = &clip.materials;
     }
-    // Handing the renderer a new array only when the choice changes keeps a steady frame free of
-    // copies.
+    // The renderer's array is refilled in place, and only when the choice changes, so a steady
+    // frame copies nothing.
     if (chosen != m_Applied) {
-        renderer->SetSharedMaterials(*chosen);
+        renderer->materials.assign(chosen->begin(), chosen->end());
         m_Applied = chosen;
     }
 }
