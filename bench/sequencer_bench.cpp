@@ -30,7 +30,8 @@ Json Clip(double start, double duration, const Json& data, bool blends) {
 }
 
 // Two clips per track: 0.5..6 and 4..9.5, overlapping for two seconds.
-Json Track(const std::string& kind, const Json& a, const Json& b, const std::string& binding = "", bool blends = false) {
+Json Track(const std::string& kind, const Json& a, const Json& b, const std::string& binding = "",
+           bool blends = false) {
     Json t = {{"name", kind}, {"kind", kind}, {"clips", {Clip(0.5, 5.5, a, blends), Clip(4, 5.5, b, false)}}};
     if (!binding.empty()) t["binding"] = binding;
     return t;
@@ -40,7 +41,11 @@ Json Sequence() {
     const Json pairA = {{"replacementMaterial", "materials/levels/Gold.json"}, {"materialIndexToReplace", 0}};
     const Json tracks = Json::array({
         Track("Activation", Json::object(), Json::object(), "card"),
-        Track("AudioSnapshot", {{"audioSource", "speaker"}, {"audioClip", "sfx/coin.json"}, {"volume", 0.5}, {"weightedVolume", true}},
+        Track("AudioSnapshot",
+              {{"audioSource", "speaker"},
+               {"audioClip", "sfx/coin.json"},
+               {"volume", 0.5},
+               {"weightedVolume", true}},
               {{"audioSource", "speaker"}, {"audioClip", "sfx/star.json"}, {"volume", 0.3}}, "", true),
         Track("CutsceneScriptControl", {{"playerInputEnabled", false}, {"playerInput", "hero"}},
               {{"playerInputEnabled", true}, {"playerInput", "hero"}}),
@@ -49,11 +54,15 @@ Json Sequence() {
         Track("TimeMachine", {{"action", "Marker"}, {"markerLabel", "Top"}},
               {{"action", "JumpToMarker"}, {"markerToJumpTo", "Top"}, {"condition", "Never"}}),
         Track("TimeDilation", {{"timeScale", 0.9}}, {{"timeScale", 1.0}}, "", true),
-        Track("MaterialSwitcher", {{"materialIndexPairs", {pairA}}}, {{"materialIndexPairs", Json::array()}}, "sign"),
-        Track("StandardMaterialEmission", {{"color", {1, 0.5, 0, 1}}}, {{"color", {0, 1, 0, 1}}}, "lamp", true),
-        Track("LightControl", {{"intensity", 3}, {"range", 9}}, {{"intensity", 1}, {"color", {1, 0, 0, 1}}}, "light", true),
+        Track("MaterialSwitcher", {{"materialIndexPairs", {pairA}}}, {{"materialIndexPairs", Json::array()}},
+              "sign"),
+        Track("StandardMaterialEmission", {{"color", {1, 0.5, 0, 1}}}, {{"color", {0, 1, 0, 1}}}, "lamp",
+              true),
+        Track("LightControl", {{"intensity", 3}, {"range", 9}}, {{"intensity", 1}, {"color", {1, 0, 0, 1}}},
+              "light", true),
         Track("ScreenFader", {{"color", {0, 0, 0, 1}}}, {{"color", {0, 0, 0, 0}}}, "fade", true),
-        Track("TextSwitcher", {{"text", "Once upon"}, {"fontSize", 40}}, {{"text", "a time"}, {"fontSize", 30}}, "label", true),
+        Track("TextSwitcher", {{"text", "Once upon"}, {"fontSize", 40}},
+              {{"text", "a time"}, {"fontSize", 30}}, "label", true),
         Track("TransformTween", {{"startLocation", "from"}, {"endLocation", "to"}},
               {{"endLocation", "from"}, {"tweenType", "Harmonic"}}, "door", true),
     });
@@ -65,28 +74,33 @@ Json Scene(const std::string& sequencePath) {
     objects.push_back({{"id", "hero"}, {"name", "Main_Player"}, {"components", {{{"type", "PlayerInput"}}}}});
     for (int d = 0; d < kDirectors; ++d) {
         const std::string p = "d" + std::to_string(d) + "_";
-        const Json mesh = {{"type", "MeshRenderer"}, {"mesh", "primitive:Box"}, {"materials", {"materials/Default.json"}}};
-        for (const Json& o : Json::array({
-                 {{"id", p + "card"}, {"name", "Card"}, {"active", false}},
-                 {{"id", p + "speaker"}, {"name", "Speaker"}, {"components", {{{"type", "AudioSource"}}}}},
-                 {{"id", p + "reloader"}, {"name", "Reloader"}},
-                 {{"id", p + "crate"}, {"name", "Crate"}},
-                 {{"id", p + "sign"}, {"name", "Sign"}, {"components", {mesh}}},
-                 {{"id", p + "lamp"}, {"name", "Lamp"}, {"components", {mesh}}},
-                 {{"id", p + "light"}, {"name", "Light"}, {"components", {{{"type", "Light"}}}}},
-                 {{"id", p + "fade"}, {"name", "Fade"}, {"components", {{{"type", "Image"}}}}},
-                 {{"id", p + "label"}, {"name", "Label"}, {"components", {{{"type", "TextLabel"}}}}},
-                 {{"id", p + "door"}, {"name", "Door"}},
-                 {{"id", p + "from"}, {"name", "From"}, {"position", {0, 0, 0}}},
-                 {{"id", p + "to"}, {"name", "To"}, {"position", {0, 3, 0}}, {"rotation", {0, 90, 0}}}}))
+        const Json mesh = {
+            {"type", "MeshRenderer"}, {"mesh", "primitive:Box"}, {"materials", {"materials/Default.json"}}};
+        for (const Json& o : Json::array(
+                 {{{"id", p + "card"}, {"name", "Card"}, {"active", false}},
+                  {{"id", p + "speaker"}, {"name", "Speaker"}, {"components", {{{"type", "AudioSource"}}}}},
+                  {{"id", p + "reloader"}, {"name", "Reloader"}},
+                  {{"id", p + "crate"}, {"name", "Crate"}},
+                  {{"id", p + "sign"}, {"name", "Sign"}, {"components", {mesh}}},
+                  {{"id", p + "lamp"}, {"name", "Lamp"}, {"components", {mesh}}},
+                  {{"id", p + "light"}, {"name", "Light"}, {"components", {{{"type", "Light"}}}}},
+                  {{"id", p + "fade"}, {"name", "Fade"}, {"components", {{{"type", "Image"}}}}},
+                  {{"id", p + "label"}, {"name", "Label"}, {"components", {{{"type", "TextLabel"}}}}},
+                  {{"id", p + "door"}, {"name", "Door"}},
+                  {{"id", p + "from"}, {"name", "From"}, {"position", {0, 0, 0}}},
+                  {{"id", p + "to"}, {"name", "To"}, {"position", {0, 3, 0}}, {"rotation", {0, 90, 0}}}}))
             objects.push_back(o);
         Json bindings = Json::array({{{"name", "hero"}, {"target", {{"object", "hero"}}}}});
-        for (const char* name : {"card", "speaker", "reloader", "crate", "sign", "lamp", "light", "fade", "label", "door", "from", "to"})
+        for (const char* name : {"card", "speaker", "reloader", "crate", "sign", "lamp", "light", "fade",
+                                 "label", "door", "from", "to"})
             bindings.push_back({{"name", name}, {"target", {{"object", p + name}}}});
         objects.push_back({{"name", "Director" + std::to_string(d)},
                            {"components",
-                            {{{"type", "SequencePlayer"}, {"sequence", sequencePath}, {"wrapMode", "Loop"},
-                              {"playOnActivation", true}, {"bindings", bindings}}}}});
+                            {{{"type", "SequencePlayer"},
+                              {"sequence", sequencePath},
+                              {"wrapMode", "Loop"},
+                              {"playOnActivation", true},
+                              {"bindings", bindings}}}}});
     }
     return {{"format", 1}, {"name", "Bench"}, {"objects", objects}};
 }
@@ -94,7 +108,8 @@ Json Scene(const std::string& sequencePath) {
 void BM_TwentyCutscenesFrame(benchmark::State& state) {
     RegisterAllTypes();
     Log::SetStderrEnabled(false);
-    const std::string path = (std::filesystem::temp_directory_path() / "hollowick_sequencer_bench.json").string();
+    const std::string path =
+        (std::filesystem::temp_directory_path() / "hollowick_sequencer_bench.json").string();
     std::ofstream(path) << Sequence().dump();
     EngineOptions options;
     options.contentRoot = HW_SOURCE_DIR "/content";

@@ -50,6 +50,8 @@ void TimelineTriggerZone::Unlisten() {
     m_Listening = Ref<SequencePlayer>();
 }
 
-void TimelineTriggerZone::OnDestroy() { Unlisten(); }
+void TimelineTriggerZone::OnDestroy() {
+    Unlisten();
+}
 
 }  // namespace hw

@@ -63,7 +63,8 @@ void AudioSnapshotMixerBehaviour::OnGraphStart(MixerFrame& frame) {
     for (std::size_t i = 0; i < n; ++i) {
         if (!m_Snapshots[i] || !m_Mixer) continue;
         if (&m_Snapshots[i]->mixer() != m_Mixer) {
-            Log::Warning("AudioSnapshot track \"" + frame.track.name + "\": snapshot \"" + m_Snapshots[i]->name() +
+            Log::Warning("AudioSnapshot track \"" + frame.track.name + "\": snapshot \"" +
+                         m_Snapshots[i]->name() +
                          "\" belongs to another mixer and takes no part in the blend");
             continue;
         }
@@ -80,7 +81,8 @@ void AudioSnapshotMixerBehaviour::Process(MixerFrame& frame, Object*) {
         if (m_BlendIndex[i] >= 0) m_BlendWeights[static_cast<std::size_t>(m_BlendIndex[i])] = w;
         auto& clip = frame.behaviour<AudioSnapshotBehaviour>(i);
         clip.PlayAudio(w);
-        if (AudioSource* source = clip.audioSource.get()) source->volume = clip.weightedVolume ? clip.volume * w : clip.volume;
+        if (AudioSource* source = clip.audioSource.get())
+            source->volume = clip.weightedVolume ? clip.volume * w : clip.volume;
     }
     if (m_Mixer && !m_BlendSnapshots.empty()) {
         float total = 0.0f;
@@ -121,15 +123,20 @@ void CutsceneScriptControlMixerBehaviour::GiveBack() {
     m_Touched.clear();
 }
 
-void CutsceneScriptControlMixerBehaviour::OnSkip(MixerFrame&, Object*) { GiveBack(); }
-void CutsceneScriptControlMixerBehaviour::OnGraphStop(MixerFrame&) { GiveBack(); }
+void CutsceneScriptControlMixerBehaviour::OnSkip(MixerFrame&, Object*) {
+    GiveBack();
+}
+void CutsceneScriptControlMixerBehaviour::OnGraphStop(MixerFrame&) {
+    GiveBack();
+}
 
 // ---- SceneReloader --------------------------------------------------------------------------
 
 void SceneReloaderBehaviour::ReloadScene(SceneObject& bound) {
     Scene* scene = bound.scene();
     if (!scene || scene->buildIndex() < 0) {
-        Log::Error("SceneReloader: \"" + bound.name() + "\" is in no scene of the build list; nothing reloads");
+        Log::Error("SceneReloader: \"" + bound.name() +
+                   "\" is in no scene of the build list; nothing reloads");
         return;
     }
     SceneLoader::Current().LoadSceneAsync(scene->buildIndex());
@@ -149,7 +156,8 @@ void SceneReloaderMixerBehaviour::Process(MixerFrame& frame, Object* binding) {
 // ---- SetLocation ----------------------------------------------------------------------------
 
 void SetLocationBehaviour::Describe(RecordBuilder<SetLocationBehaviour>& r) {
-    r.Field("position", &SetLocationBehaviour::position).Field("eulerAngles", &SetLocationBehaviour::eulerAngles);
+    r.Field("position", &SetLocationBehaviour::position)
+        .Field("eulerAngles", &SetLocationBehaviour::eulerAngles);
 }
 
 void SetLocationMixerBehaviour::Process(MixerFrame& frame, Object* binding) {
@@ -275,22 +283,30 @@ void TimeDilationMixerBehaviour::GiveBack() {
     m_Writing = false;
 }
 
-void TimeDilationMixerBehaviour::OnSkip(MixerFrame&, Object*) { GiveBack(); }
-void TimeDilationMixerBehaviour::OnGraphStop(MixerFrame&) { GiveBack(); }
-void TimeDilationMixerBehaviour::OnDestroy(MixerFrame&) { GiveBack(); }
+void TimeDilationMixerBehaviour::OnSkip(MixerFrame&, Object*) {
+    GiveBack();
+}
+void TimeDilationMixerBehaviour::OnGraphStop(MixerFrame&) {
+    GiveBack();
+}
+void TimeDilationMixerBehaviour::OnDestroy(MixerFrame&) {
+    GiveBack();
+}
 
 // ---- registration ---------------------------------------------------------------------------
 
 void RegisterControlTracks() {
-    TrackKinds::Register(MakeTrackKind<AudioSnapshotBehaviour, AudioSnapshotMixerBehaviour>("AudioSnapshot", ClipCaps::All));
     TrackKinds::Register(
-        MakeTrackKind<CutsceneScriptControlBehaviour, CutsceneScriptControlMixerBehaviour>("CutsceneScriptControl", ClipCaps::None));
+        MakeTrackKind<AudioSnapshotBehaviour, AudioSnapshotMixerBehaviour>("AudioSnapshot", ClipCaps::All));
+    TrackKinds::Register(MakeTrackKind<CutsceneScriptControlBehaviour, CutsceneScriptControlMixerBehaviour>(
+        "CutsceneScriptControl", ClipCaps::None));
     TrackKinds::Register(MakeTrackKind<SceneReloaderBehaviour, SceneReloaderMixerBehaviour, SceneObject>(
         "SceneReloader", ClipCaps::None, "scene object"));
-    TrackKinds::Register(
-        MakeTrackKind<SetLocationBehaviour, SetLocationMixerBehaviour, Transform>("SetLocation", ClipCaps::None, "transform"));
+    TrackKinds::Register(MakeTrackKind<SetLocationBehaviour, SetLocationMixerBehaviour, Transform>(
+        "SetLocation", ClipCaps::None, "transform"));
 
-    TrackKind timeMachine = MakeTrackKind<TimeMachineBehaviour, TimeMachineMixerBehaviour>("TimeMachine", ClipCaps::None);
+    TrackKind timeMachine =
+        MakeTrackKind<TimeMachineBehaviour, TimeMachineMixerBehaviour>("TimeMachine", ClipCaps::None);
     timeMachine.validate = [](const SequenceTrack& track) -> std::string {
         for (const SequenceClip& c : track.clips) {
             const auto& b = static_cast<const TimeMachineBehaviour&>(*c.clipTemplate);
@@ -298,9 +314,12 @@ void RegisterControlTracks() {
             bool found = false;
             for (const SequenceClip& m : track.clips) {
                 const auto& mb = static_cast<const TimeMachineBehaviour&>(*m.clipTemplate);
-                found = found || (mb.action == TimeMachineAction::Marker && mb.markerLabel == b.markerToJumpTo);
+                found =
+                    found || (mb.action == TimeMachineAction::Marker && mb.markerLabel == b.markerToJumpTo);
             }
-            if (!found) return "clip \"" + c.name + "\" jumps to the marker \"" + b.markerToJumpTo + "\", which no Marker clip of the track carries";
+            if (!found)
+                return "clip \"" + c.name + "\" jumps to the marker \"" + b.markerToJumpTo +
+                       "\", which no Marker clip of the track carries";
         }
         return {};
     };
@@ -308,7 +327,8 @@ void RegisterControlTracks() {
         const auto& b = static_cast<const TimeMachineBehaviour&>(clip);
         if (b.action == TimeMachineAction::Pause) return true;
         if (b.condition != Condition::Always) return false;
-        if (b.action == TimeMachineAction::JumpToTime) return static_cast<double>(b.timeToJumpTo) < info.end();
+        if (b.action == TimeMachineAction::JumpToTime)
+            return static_cast<double>(b.timeToJumpTo) < info.end();
         return b.action == TimeMachineAction::JumpToMarker;
     };
     TrackKinds::Register(std::move(timeMachine));

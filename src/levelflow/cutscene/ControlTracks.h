@@ -22,7 +22,8 @@ class AudioMixer;
 // clips themselves are the sequence file's (docs/sequence-format.md).
 
 enum class AudioPlayMode { PlayAudio = 0, DontPlayAudio = 1, PlayAudioIfNotPlaying = 2 };
-HW_ENUM_NAMES(AudioPlayMode, {"PlayAudio", AudioPlayMode::PlayAudio}, {"DontPlayAudio", AudioPlayMode::DontPlayAudio},
+HW_ENUM_NAMES(AudioPlayMode, {"PlayAudio", AudioPlayMode::PlayAudio},
+              {"DontPlayAudio", AudioPlayMode::DontPlayAudio},
               {"PlayAudioIfNotPlaying", AudioPlayMode::PlayAudioIfNotPlaying});
 
 struct AudioSnapshotBehaviour final : ClipBehaviourOf<AudioSnapshotBehaviour> {
@@ -108,7 +109,8 @@ public:
 };
 
 enum class TimeMachineAction { Marker = 0, JumpToTime = 1, JumpToMarker = 2, Pause = 3 };
-HW_ENUM_NAMES(TimeMachineAction, {"Marker", TimeMachineAction::Marker}, {"JumpToTime", TimeMachineAction::JumpToTime},
+HW_ENUM_NAMES(TimeMachineAction, {"Marker", TimeMachineAction::Marker},
+              {"JumpToTime", TimeMachineAction::JumpToTime},
               {"JumpToMarker", TimeMachineAction::JumpToMarker}, {"Pause", TimeMachineAction::Pause});
 enum class Condition { Always = 0, Never = 1 };
 HW_ENUM_NAMES(Condition, {"Always", Condition::Always}, {"Never", Condition::Never});

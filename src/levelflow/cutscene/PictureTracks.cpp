@@ -41,7 +41,8 @@ bool MaterialSwitcherBehaviour::SetMaterials(const std::vector<std::shared_ptr<M
 bool MaterialSwitcherMixerBehaviour::Setup(MixerFrame& frame, Renderer& renderer) {
     m_Initial = renderer.sharedMaterials();
     m_DefaultMaterials.clear();
-    for (const auto& m : m_Initial) m_DefaultMaterials.push_back(m ? std::make_shared<Material>(*m) : nullptr);
+    for (const auto& m : m_Initial)
+        m_DefaultMaterials.push_back(m ? std::make_shared<Material>(*m) : nullptr);
     bool ok = true;
     for (std::size_t i = 0; i < frame.inputCount(); ++i)
         ok = frame.behaviour<MaterialSwitcherBehaviour>(i).SetMaterials(m_DefaultMaterials) && ok;
@@ -113,8 +114,9 @@ void StandardMaterialEmissionMixerBehaviour::Process(MixerFrame& frame, Object* 
             m_Inert = true;
             for (std::size_t i = 0; i < frame.inputCount(); ++i)
                 frame.behaviour<StandardMaterialEmissionBehaviour>(i).materialIndicesMatch = false;
-            Log::Warning("StandardMaterialEmission track \"" + frame.track.name +
-                         "\": its clips must name one material index the renderer has; the track does nothing");
+            Log::Warning(
+                "StandardMaterialEmission track \"" + frame.track.name +
+                "\": its clips must name one material index the renderer has; the track does nothing");
             return;
         }
         std::vector<std::shared_ptr<Material>> array = renderer->sharedMaterials();
@@ -139,7 +141,8 @@ void StandardMaterialEmissionMixerBehaviour::OnGraphStop(MixerFrame&) {
         // The copy goes, so the renderer must not be left drawing it: its own material comes back.
         if (m_Renderer) {
             const auto& shared = m_Renderer->sharedMaterials();
-            if (static_cast<std::size_t>(m_Index) < shared.size() && shared[static_cast<std::size_t>(m_Index)] == m_Copy) {
+            if (static_cast<std::size_t>(m_Index) < shared.size() &&
+                shared[static_cast<std::size_t>(m_Index)] == m_Copy) {
                 std::vector<std::shared_ptr<Material>> array = shared;
                 array[static_cast<std::size_t>(m_Index)] = m_Original;
                 m_Renderer->SetSharedMaterials(std::move(array));
@@ -363,7 +366,8 @@ void TransformTweenMixerBehaviour::Process(MixerFrame& frame, Object* binding) {
             clip.startingRotation = defaultRotation;
             clip.startKnown = true;
         }
-        const float p = clip.currentCurve.Evaluate(static_cast<float>(frame.inputs[i].localTime) * clip.inverseDuration);
+        const float p =
+            clip.currentCurve.Evaluate(static_cast<float>(frame.inputs[i].localTime) * clip.inverseDuration);
         if (clip.tweenPosition) {
             positionWeight += w;
             position += w * glm::mix(clip.startingPosition, clip.endLocation->position(), p);
@@ -403,12 +407,13 @@ void TransformTweenMixerBehaviour::OnSkip(MixerFrame& frame, Object* binding) {
 void RegisterPictureTracks() {
     TrackKinds::Register(MakeTrackKind<MaterialSwitcherBehaviour, MaterialSwitcherMixerBehaviour, Renderer>(
         "MaterialSwitcher", ClipCaps::Extrapolation, "renderer"));
-    TrackKinds::Register(MakeTrackKind<StandardMaterialEmissionBehaviour, StandardMaterialEmissionMixerBehaviour, Renderer>(
-        "StandardMaterialEmission", ClipCaps::All, "renderer"));
     TrackKinds::Register(
-        MakeTrackKind<LightControlBehaviour, LightControlMixerBehaviour, Light>("LightControl", ClipCaps::Blending, "light"));
-    TrackKinds::Register(
-        MakeTrackKind<ScreenFaderBehaviour, ScreenFaderMixerBehaviour, Image>("ScreenFader", ClipCaps::Blending, "image"));
+        MakeTrackKind<StandardMaterialEmissionBehaviour, StandardMaterialEmissionMixerBehaviour, Renderer>(
+            "StandardMaterialEmission", ClipCaps::All, "renderer"));
+    TrackKinds::Register(MakeTrackKind<LightControlBehaviour, LightControlMixerBehaviour, Light>(
+        "LightControl", ClipCaps::Blending, "light"));
+    TrackKinds::Register(MakeTrackKind<ScreenFaderBehaviour, ScreenFaderMixerBehaviour, Image>(
+        "ScreenFader", ClipCaps::Blending, "image"));
     TrackKinds::Register(MakeTrackKind<TextSwitcherBehaviour, TextSwitcherMixerBehaviour, TextLabel>(
         "TextSwitcher", ClipCaps::Blending, "text label"));
     TrackKinds::Register(MakeTrackKind<TransformTweenBehaviour, TransformTweenMixerBehaviour, Transform>(

@@ -102,7 +102,9 @@ private:
 
 struct ScreenFaderBehaviour final : ClipBehaviourOf<ScreenFaderBehaviour> {
     Color color = Color::Black();
-    static void Describe(RecordBuilder<ScreenFaderBehaviour>& r) { r.Field("color", &ScreenFaderBehaviour::color); }
+    static void Describe(RecordBuilder<ScreenFaderBehaviour>& r) {
+        r.Field("color", &ScreenFaderBehaviour::color);
+    }
 };
 
 class ScreenFaderMixerBehaviour final : public TrackMixer {

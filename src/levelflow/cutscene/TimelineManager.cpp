@@ -12,7 +12,9 @@ namespace hw {
 
 Ref<TimelineManager> TimelineManager::s_Instance;
 
-Ref<TimelineManager> TimelineManager::Instance() { return FindSceneManager(s_Instance); }
+Ref<TimelineManager> TimelineManager::Instance() {
+    return FindSceneManager(s_Instance);
+}
 
 void TimelineManager::Describe(TypeBuilder<TimelineManager>& type) {
     type.Field("InitFromGameManager", &TimelineManager::InitFromGameManager)
@@ -21,7 +23,8 @@ void TimelineManager::Describe(TypeBuilder<TimelineManager>& type) {
         .Field("Custscens", &TimelineManager::Custscens)
         .Field("CurrentCutscene", &TimelineManager::CurrentCutscene);
     type.Op("Init", &TimelineManager::Init)
-        .Op("PlayFromTimelines", static_cast<void (TimelineManager::*)(Cutscene)>(&TimelineManager::PlayFromTimelines))
+        .Op("PlayFromTimelines",
+            static_cast<void (TimelineManager::*)(Cutscene)>(&TimelineManager::PlayFromTimelines))
         .Op("SkipCutscene", &TimelineManager::SkipCutscene)
         .Op("SkipButtonHandler", &TimelineManager::SkipButtonHandler)
         .Op("isTimeLine", static_cast<void (TimelineManager::*)(bool)>(&TimelineManager::isTimeLine));
@@ -52,11 +55,13 @@ void TimelineManager::PlayFromTimelines(Cutscene cutscene) {
 
 void TimelineManager::PlayFromTimelines(int index) {
     if (Custscens.empty()) {
-        Log::Error("TimelineManager on " + sceneObject().path() + ": no cutscenes in Custscens; nothing plays");
+        Log::Error("TimelineManager on " + sceneObject().path() +
+                   ": no cutscenes in Custscens; nothing plays");
         return;
     }
     if (!sequencePlayer) {
-        Log::Error("TimelineManager on " + sceneObject().path() + ": sequencePlayer is not set; nothing plays");
+        Log::Error("TimelineManager on " + sceneObject().path() +
+                   ": sequencePlayer is not set; nothing plays");
         return;
     }
     const int last = static_cast<int>(Custscens.size()) - 1;

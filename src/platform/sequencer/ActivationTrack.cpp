@@ -24,8 +24,8 @@ void ActivationMixer::OnGraphStop(MixerFrame&) {
 }
 
 void RegisterActivationTrack() {
-    TrackKinds::Register(MakeTrackKind<ActivationBehaviour, ActivationMixer, SceneObject>("Activation", ClipCaps::None,
-                                                                                          "scene object"));
+    TrackKinds::Register(MakeTrackKind<ActivationBehaviour, ActivationMixer, SceneObject>(
+        "Activation", ClipCaps::None, "scene object"));
 }
 
 }  // namespace hw

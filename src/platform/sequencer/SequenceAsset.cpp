@@ -57,18 +57,20 @@ bool CheckKeys(const Json& j, std::initializer_list<const char*> known, LoadCont
     return ok;
 }
 
-bool ReadClip(const Json& j, const TrackKind& kind, SequenceClip& clip, LoadContext& ctx, const std::string& trackLabel,
-              std::size_t index) {
+bool ReadClip(const Json& j, const TrackKind& kind, SequenceClip& clip, LoadContext& ctx,
+              const std::string& trackLabel, std::size_t index) {
     clip.name = "clip " + std::to_string(index);
-    if (j.is_object() && j.contains("name") && j["name"].is_string()) clip.name = j["name"].get<std::string>();
+    if (j.is_object() && j.contains("name") && j["name"].is_string())
+        clip.name = j["name"].get<std::string>();
     ctx.SetObjectPath(trackLabel + ": " + clip.name);
     if (!j.is_object()) {
         ctx.Error("", "expected an object, found " + detail::Describe(j));
         return false;
     }
-    bool ok = CheckKeys(j, {"name", "start", "duration", "easeIn", "easeOut", "preExtrapolation", "postExtrapolation",
-                            "data"},
-                        ctx);
+    bool ok = CheckKeys(
+        j,
+        {"name", "start", "duration", "easeIn", "easeOut", "preExtrapolation", "postExtrapolation", "data"},
+        ctx);
     ok = ReadSeconds(j, "start", clip.start, true, ctx) && ok;
     ok = ReadSeconds(j, "duration", clip.duration, true, ctx) && ok;
     ok = ReadSeconds(j, "easeIn", clip.easeIn, false, ctx) && ok;
@@ -106,7 +108,8 @@ bool ReadClip(const Json& j, const TrackKind& kind, SequenceClip& clip, LoadCont
 
 bool ReadTrack(const Json& j, SequenceTrack& track, LoadContext& ctx, std::size_t index) {
     track.name = "track " + std::to_string(index);
-    if (j.is_object() && j.contains("name") && j["name"].is_string()) track.name = j["name"].get<std::string>();
+    if (j.is_object() && j.contains("name") && j["name"].is_string())
+        track.name = j["name"].get<std::string>();
     ctx.SetObjectPath(track.name);
     if (!j.is_object()) {
         ctx.Error("", "expected an object, found " + detail::Describe(j));
@@ -126,7 +129,8 @@ bool ReadTrack(const Json& j, SequenceTrack& track, LoadContext& ctx, std::size_
     }
     ok = ReadName(j, "binding", track.binding, ctx) && ok;
     if (track.kind->bind && track.binding.empty()) {
-        ctx.Error("binding", "a " + kindName + " track binds a " + track.kind->bindingName + "; name its binding");
+        ctx.Error("binding",
+                  "a " + kindName + " track binds a " + track.kind->bindingName + "; name its binding");
         ok = false;
     } else if (!track.kind->bind && !track.binding.empty()) {
         ctx.Error("binding", "a " + kindName + " track binds nothing");
@@ -138,7 +142,8 @@ bool ReadTrack(const Json& j, SequenceTrack& track, LoadContext& ctx, std::size_
         return false;
     }
     track.clips.resize(clips->size());
-    for (std::size_t i = 0; i < clips->size(); ++i) ok = ReadClip((*clips)[i], *track.kind, track.clips[i], ctx, track.name, i) && ok;
+    for (std::size_t i = 0; i < clips->size(); ++i)
+        ok = ReadClip((*clips)[i], *track.kind, track.clips[i], ctx, track.name, i) && ok;
     ctx.SetObjectPath(track.name);
     if (!ok) return false;
     std::stable_sort(track.clips.begin(), track.clips.end(),
@@ -150,7 +155,8 @@ bool ReadTrack(const Json& j, SequenceTrack& track, LoadContext& ctx, std::size_
         if (overlap <= 0.0) continue;
         if (b.end() <= a.end()) {
             ctx.SetObjectPath(track.name + ": " + b.name);
-            ctx.Error("start", "lies entirely inside \"" + a.name + "\"; overlapping clips cross-fade, so one must end later");
+            ctx.Error("start", "lies entirely inside \"" + a.name +
+                                   "\"; overlapping clips cross-fade, so one must end later");
             return false;
         }
         a.blendOut = std::max(a.blendOut, overlap);
@@ -169,8 +175,10 @@ bool ReadTrack(const Json& j, SequenceTrack& track, LoadContext& ctx, std::size_
 }  // namespace
 
 void TrackKinds::Register(TrackKind kind) {
+    // Registration runs with every registration of the types (once per test world): the first one
+    // stays, so loaded sequences keep pointing at the same kinds.
     std::string key = kind.name;
-    Kinds()[key] = std::move(kind);
+    Kinds().try_emplace(std::move(key), std::move(kind));
 }
 
 const TrackKind* TrackKinds::Find(std::string_view name) {
@@ -233,7 +241,8 @@ std::shared_ptr<SequenceAsset> SequenceAsset::Parse(const Json& j, const std::st
                     continue;
                 }
                 marker.name = m["name"].get<std::string>();
-                ok = CheckKeys(m, {"name", "time"}, ctx) && ReadSeconds(m, "time", marker.time, true, ctx) && ok;
+                ok = CheckKeys(m, {"name", "time"}, ctx) && ReadSeconds(m, "time", marker.time, true, ctx) &&
+                     ok;
                 asset->markers.push_back(std::move(marker));
             }
         }
@@ -245,7 +254,8 @@ std::shared_ptr<SequenceAsset> SequenceAsset::Parse(const Json& j, const std::st
         ok = false;
     } else {
         asset->tracks.resize(tracks->size());
-        for (std::size_t i = 0; i < tracks->size(); ++i) ok = ReadTrack((*tracks)[i], asset->tracks[i], ctx, i) && ok;
+        for (std::size_t i = 0; i < tracks->size(); ++i)
+            ok = ReadTrack((*tracks)[i], asset->tracks[i], ctx, i) && ok;
     }
     if (ok) {
         double last = 0.0;
@@ -267,7 +277,8 @@ std::shared_ptr<SequenceAsset> SequenceAsset::Parse(const Json& j, const std::st
     return asset;
 }
 
-std::shared_ptr<SequenceAsset> SequenceAsset::LoadFile(const std::string& resolvedPath, const std::string& authoredPath,
+std::shared_ptr<SequenceAsset> SequenceAsset::LoadFile(const std::string& resolvedPath,
+                                                       const std::string& authoredPath,
                                                        std::vector<std::string>& errors) {
     errors.clear();
     std::ifstream in(resolvedPath);

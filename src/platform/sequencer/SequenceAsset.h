@@ -66,14 +66,15 @@ public:
     static std::shared_ptr<SequenceAsset> Parse(const Json& description, const std::string& file,
                                                 std::vector<std::string>& errors);
     /// Reads a file (`authoredPath` names it in messages).
-    static std::shared_ptr<SequenceAsset> LoadFile(const std::string& resolvedPath, const std::string& authoredPath,
+    static std::shared_ptr<SequenceAsset> LoadFile(const std::string& resolvedPath,
+                                                   const std::string& authoredPath,
                                                    std::vector<std::string>& errors);
 };
 
 template <>
 struct AssetLoader<SequenceAsset> {
-    static std::shared_ptr<SequenceAsset> Load(const std::string& resolvedPath, const std::string& authoredPath,
-                                               std::string& problem);
+    static std::shared_ptr<SequenceAsset> Load(const std::string& resolvedPath,
+                                               const std::string& authoredPath, std::string& problem);
 };
 
 }  // namespace hw

@@ -30,8 +30,10 @@ void SequencePlayer::Describe(TypeBuilder<SequencePlayer>& type) {
         .Op("SetTimeToMarker", &SequencePlayer::SetTimeToMarker)
         .Op("Skip", &SequencePlayer::Skip);
     type.State("time", [](const SequencePlayer& p) { return p.m_Time; })
-        .State("state", [](const SequencePlayer& p) { return FieldTraits<SequencePlayState>::Write(p.m_State, {}); })
-        .State("playing", [](const SequencePlayer& p) { return p.m_Playing ? p.m_Playing->name : std::string(); })
+        .State("state",
+               [](const SequencePlayer& p) { return FieldTraits<SequencePlayState>::Write(p.m_State, {}); })
+        .State("playing",
+               [](const SequencePlayer& p) { return p.m_Playing ? p.m_Playing->name : std::string(); })
         .State("skipping", [](const SequencePlayer& p) { return p.m_Skipping; });
 }
 
@@ -208,7 +210,9 @@ void SequencePlayer::Instantiate() {
     for (TrackRun& run : m_Tracks) {
         for (std::size_t i = 0; i < run.behaviours.size(); ++i) {
             const SequenceClip& clip = *run.inputs[i].clip;
-            Engine::Guard(this, "Sequence start", [&] { run.behaviours[i]->OnGraphStart({clip, clip.duration}); });
+            Engine::Guard(this, "Sequence start", [&] {
+                run.behaviours[i]->OnGraphStart({clip, clip.duration});
+            });
         }
         MixerFrame frame = FrameOf(run, m_Time, 0.0f);
         Engine::Guard(this, "Sequence start", [&] { run.mixer->OnGraphStart(frame); });
@@ -248,7 +252,8 @@ void SequencePlayer::ComputeWeights(TrackRun& run, double t) const {
         in.localTime = 0.0;
         // A clip covers [start, end); the one frame at the very end of the sequence still sees the
         // clips that end there, so their last state is applied.
-        const bool inside = t >= c.start && (t < c.end() || (t >= end - kEndTolerance && c.end() >= end - kEndTolerance));
+        const bool inside =
+            t >= c.start && (t < c.end() || (t >= end - kEndTolerance && c.end() >= end - kEndTolerance));
         if (inside) {
             const double local = std::min(t - c.start, c.duration);
             double w = 1.0;

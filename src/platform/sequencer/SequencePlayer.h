@@ -20,8 +20,8 @@ HW_ENUM_NAMES(SequenceWrapMode, {"Hold", SequenceWrapMode::Hold}, {"Loop", Seque
               {"None", SequenceWrapMode::None});
 
 enum class SequencePlayState { Stopped = 0, Playing = 1, Paused = 2 };
-HW_ENUM_NAMES(SequencePlayState, {"Stopped", SequencePlayState::Stopped}, {"Playing", SequencePlayState::Playing},
-              {"Paused", SequencePlayState::Paused});
+HW_ENUM_NAMES(SequencePlayState, {"Stopped", SequencePlayState::Stopped},
+              {"Playing", SequencePlayState::Playing}, {"Paused", SequencePlayState::Paused});
 
 /// One scene object a player lends its sequences: tracks name it as their binding, clips as an
 /// exposed reference.

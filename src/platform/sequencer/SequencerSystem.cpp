@@ -12,7 +12,8 @@ SequencerSystem& SequencerSystem::Current() {
 void SequencerSystem::OnFrameAnimate() {
     const float scaled = m_Engine.time().deltaTime;
     const float unscaled = m_Engine.time().unscaledDeltaTime;
-    m_Playing.Walk([&](SequencePlayer& p) { Engine::Guard(&p, "Sequence", [&] { p.Advance(scaled, unscaled); }); });
+    m_Playing.Walk(
+        [&](SequencePlayer& p) { Engine::Guard(&p, "Sequence", [&] { p.Advance(scaled, unscaled); }); });
 }
 
 }  // namespace hw

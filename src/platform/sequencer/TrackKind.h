@@ -27,7 +27,8 @@ struct TrackKind {
     /// The bound object as the mixer wants it (a component of the scene object, or the object).
     Object* (*bind)(SceneObject&) = nullptr;
     /// The clip's template read from its "data" (every field optional, unknown ones are errors).
-    std::unique_ptr<ClipBehaviour> (*readClip)(const Json& data, LoadContext& ctx, const std::string& path) = nullptr;
+    std::unique_ptr<ClipBehaviour> (*readClip)(const Json& data, LoadContext& ctx,
+                                               const std::string& path) = nullptr;
     std::unique_ptr<TrackMixer> (*createMixer)() = nullptr;
     /// Checks a loaded track beyond its clips' fields (a jump to a marker that exists); returns the
     /// problem or "".

@@ -41,7 +41,8 @@ std::vector<std::string> HeldUnskippable(Engine& engine) {
                 if (t.kind->name != "Activation") continue;
                 for (const SequenceBinding& b : player->bindings)
                     if (b.name == t.binding && b.target)
-                        if (const auto* events = b.target->GetComponent<TimelineEvents>()) skippable = skippable || events->SkipAble;
+                        if (const auto* events = b.target->GetComponent<TimelineEvents>())
+                            skippable = skippable || events->SkipAble;
             }
             if (!skippable) problems.push_back(s->name + " on " + player->sceneObject().path());
         }
@@ -54,7 +55,8 @@ TEST(CutsceneContent, EverySequenceLoadsAndNoneCanHoldAnUnskippableCutscene) {
     int count = 0;
     for (const auto& entry : std::filesystem::directory_iterator(HW_SOURCE_DIR "/content/sequences")) {
         std::vector<std::string> errors;
-        EXPECT_NE(SequenceAsset::LoadFile(entry.path().string(), entry.path().filename().string(), errors), nullptr)
+        EXPECT_NE(SequenceAsset::LoadFile(entry.path().string(), entry.path().filename().string(), errors),
+                  nullptr)
             << (errors.empty() ? "" : errors.front());
         ++count;
     }

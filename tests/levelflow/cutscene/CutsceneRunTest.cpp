@@ -15,7 +15,7 @@ using Json = nlohmann::json;
 
 struct Outcome {
     std::string log;
-    float heroZ = 0.0f;  // along the level's path; the hero starts at 2
+    float heroZ = 0.0f;       // along the level's path; the hero starts at 2
     bool cutsceneOn = false;  // the cutscene's object is active in the last frame
 };
 
@@ -25,8 +25,9 @@ Outcome Play(const std::string& script, int frames) {
     const std::string dump = (dir / "out.json").string();
     const std::string log = (dir / "log.txt").string();
     const hw::test::RunResult result = hw::test::RunHollowick(
-        "--headless --scene Gameplay --frames " + std::to_string(frames) + " --pref Activity=1 --input '" HW_TEST_FIXTURES
-        "/cutscene/" + script + ".jsonl' --data-dir '" + dir.string() + "' --dump-state '" + dump + "' --log '" + log + "'");
+        "--headless --scene Gameplay --frames " + std::to_string(frames) +
+        " --pref Activity=1 --input '" HW_TEST_FIXTURES "/cutscene/" + script + ".jsonl' --data-dir '" +
+        dir.string() + "' --dump-state '" + dump + "' --log '" + log + "'");
     EXPECT_EQ(result.status, 0) << result.output;
     Outcome out;
     std::ifstream logFile(log);
@@ -44,7 +45,9 @@ Outcome Play(const std::string& script, int frames) {
     return out;
 }
 
-bool Has(const Outcome& o, const std::string& line) { return o.log.find(line + "\n") != std::string::npos; }
+bool Has(const Outcome& o, const std::string& line) {
+    return o.log.find(line + "\n") != std::string::npos;
+}
 
 TEST(CutsceneRun, TheOpeningCutscenePlaysToItsEndAndThenTheHeroWalks) {
     // 5 s of cutscene from 0.25 s in: at frame 300 it still runs and the stick does nothing.

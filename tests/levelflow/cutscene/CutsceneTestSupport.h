@@ -17,13 +17,15 @@ inline nlohmann::json Sequence(double duration, const nlohmann::json& tracks) {
     return {{"format", 1}, {"duration", duration}, {"tracks", List(tracks)}};
 }
 
-inline nlohmann::json Track(const std::string& kind, const nlohmann::json& clips, const std::string& binding = "") {
+inline nlohmann::json Track(const std::string& kind, const nlohmann::json& clips,
+                            const std::string& binding = "") {
     nlohmann::json t = {{"name", kind}, {"kind", kind}, {"clips", List(clips)}};
     if (!binding.empty()) t["binding"] = binding;
     return t;
 }
 
-inline nlohmann::json Clip(double start, double duration, const nlohmann::json& data = nlohmann::json::object(),
+inline nlohmann::json Clip(double start, double duration,
+                           const nlohmann::json& data = nlohmann::json::object(),
                            const nlohmann::json& extra = nlohmann::json::object()) {
     nlohmann::json c = {{"start", start}, {"duration", duration}, {"data", data}};
     for (const auto& [k, v] : extra.items()) c[k] = v;

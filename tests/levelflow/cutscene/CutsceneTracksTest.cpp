@@ -27,9 +27,11 @@ using test::Track;
 class CutsceneTracks : public ::testing::Test {
 protected:
     void TearDown() override { Time::SetTimeScale(1.0f); }
-    SequencePlayer& Load(const Json& sequence, const Json& objects = Json::array(), const Json& bindings = Json::array()) {
+    SequencePlayer& Load(const Json& sequence, const Json& objects = Json::array(),
+                         const Json& bindings = Json::array()) {
         const std::string path = test::WriteSequence(world, "cut" + std::to_string(++m_Count), sequence);
-        const bool loaded = world.Load(test::DirectorScene(path, objects, bindings, {{"unscaledTime", true}}));
+        const bool loaded =
+            world.Load(test::DirectorScene(path, objects, bindings, {{"unscaledTime", true}}));
         std::string why;
         for (const auto& e : world.log().entries()) why += e.text + "\n";
         EXPECT_TRUE(loaded) << why;
@@ -72,7 +74,8 @@ TEST_F(CutsceneTracks, TimeDilationMixesTheClipsScalesWithTheRememberedOne) {
 }
 
 TEST_F(CutsceneTracks, TimeDilationLeavesAPauseThatCameMeanwhileAndDoesNotWriteBetweenClips) {
-    SequencePlayer& player = Load(Sequence(6, {Track("TimeDilation", {Clip(0, 2, {{"timeScale", 0.5}}), Clip(4, 2, {{"timeScale", 0.5}})})}));
+    SequencePlayer& player = Load(Sequence(
+        6, {Track("TimeDilation", {Clip(0, 2, {{"timeScale", 0.5}}), Clip(4, 2, {{"timeScale", 0.5}})})}));
     player.Play();
     At(player, 1.0);
     EXPECT_FLOAT_EQ(Time::timeScale(), 0.5f);
@@ -91,13 +94,17 @@ TEST_F(CutsceneTracks, TimeDilationLeavesAPauseThatCameMeanwhileAndDoesNotWriteB
 }
 
 TEST_F(CutsceneTracks, AudioSnapshotSetsWeightedVolumesAndStartsASourceWithoutAClipOfItsOwn) {
-    const Json objects = Json::array({{{"id", "speaker"}, {"name", "Speaker"}, {"components", {{{"type", "AudioSource"}}}}}});
-    const Json clip = {{"audioSource", "speaker"}, {"audioClip", "sfx/coin.json"}, {"volume", 0.8}, {"weightedVolume", true}};
+    const Json objects =
+        Json::array({{{"id", "speaker"}, {"name", "Speaker"}, {"components", {{{"type", "AudioSource"}}}}}});
+    const Json clip = {{"audioSource", "speaker"},
+                       {"audioClip", "sfx/coin.json"},
+                       {"volume", 0.8},
+                       {"weightedVolume", true}};
     // The second clip names a source that is not bound: it plays nothing and breaks nothing.
     const Json lost = {{"audioSource", "nowhere"}, {"audioClip", "sfx/coin.json"}, {"volume", 0.3}};
     SequencePlayer& player =
-        Load(Sequence(4, {Track("AudioSnapshot", {Clip(0, 2, clip, {{"easeIn", 1}}), Clip(2.5, 1, lost)})}), objects,
-             Json::array({Bind("speaker", "speaker")}));
+        Load(Sequence(4, {Track("AudioSnapshot", {Clip(0, 2, clip, {{"easeIn", 1}}), Clip(2.5, 1, lost)})}),
+             objects, Json::array({Bind("speaker", "speaker")}));
     AudioSource& source = world.Find<AudioSource>("Speaker");
     ASSERT_EQ(source.clip, nullptr);
     player.Play();
@@ -131,10 +138,11 @@ TEST_F(CutsceneTracks, TimeMachineLoopsBetweenTwoAndEightSecondsUntilItsConditio
 }
 
 TEST_F(CutsceneTracks, TimeMachineClipsAreNamedByTheirAction) {
-    const Json clips = Json::array({Clip(0, 1, {{"action", "Marker"}, {"markerLabel", "Start"}}),
-                                    Clip(1, 1, {{"action", "JumpToTime"}, {"timeToJumpTo", 2.5}, {"condition", "Never"}}),
-                                    Clip(2, 1, {{"action", "JumpToMarker"}, {"markerToJumpTo", "Start"}, {"condition", "Never"}}),
-                                    Clip(3, 1, {{"action", "Pause"}})});
+    const Json clips = Json::array(
+        {Clip(0, 1, {{"action", "Marker"}, {"markerLabel", "Start"}}),
+         Clip(1, 1, {{"action", "JumpToTime"}, {"timeToJumpTo", 2.5}, {"condition", "Never"}}),
+         Clip(2, 1, {{"action", "JumpToMarker"}, {"markerToJumpTo", "Start"}, {"condition", "Never"}}),
+         Clip(3, 1, {{"action", "Pause"}})});
     SequencePlayer& player = Load(Sequence(5, {Track("TimeMachine", clips)}));
     player.Play();
     const auto& inputs = *player.inputsOf(0);
@@ -161,12 +169,14 @@ TEST_F(CutsceneTracks, ASkipEndsASequenceThatAPauseOrALoopWouldHold) {
 }
 
 TEST_F(CutsceneTracks, HeroInputSwitchedOffByACutsceneComesBackAfterAStopOrASkip) {
-    const Json objects = Json::array({{{"id", "hero"}, {"name", "Hero"}, {"components", {{{"type", "PlayerInput"}}}}}});
+    const Json objects =
+        Json::array({{{"id", "hero"}, {"name", "Hero"}, {"components", {{{"type", "PlayerInput"}}}}}});
     // Off for the first second, back on near the end: a skip jumps over the clip that gives it back.
     const Json clips = Json::array({Clip(0, 1, {{"playerInputEnabled", false}, {"playerInput", "hero"}}),
                                     Clip(8, 1, {{"playerInputEnabled", true}, {"playerInput", "hero"}})});
     for (const bool skip : {false, true}) {
-        SequencePlayer& player = Load(Sequence(10, {Track("CutsceneScriptControl", clips)}), objects, Json::array({Bind("hero", "hero")}));
+        SequencePlayer& player = Load(Sequence(10, {Track("CutsceneScriptControl", clips)}), objects,
+                                      Json::array({Bind("hero", "hero")}));
         PlayerInput& input = world.Find<PlayerInput>("Hero");
         player.Play();
         world.Step(30);
@@ -207,8 +217,12 @@ TEST_F(CutsceneTracks, TransformTweensMoveAlongTheirCurveAndEachStartsWhereTheOb
         float atQuarter;
     };
     for (const Curve& c : {Curve{"Linear", 0.25f}, Curve{"Harmonic", 0.15625f}}) {
-        SequencePlayer& p = Load(Sequence(2, {Track("TransformTween", {Clip(0, 2, {{"startLocation", "a"}, {"endLocation", "b"}, {"tweenType", c.type}})}, "door")}),
-                                 objects, bindings);
+        SequencePlayer& p = Load(
+            Sequence(
+                2, {Track("TransformTween",
+                          {Clip(0, 2, {{"startLocation", "a"}, {"endLocation", "b"}, {"tweenType", c.type}})},
+                          "door")}),
+            objects, bindings);
         p.Play();
         At(p, 0.5);
         EXPECT_NEAR(world.Object("Door").transform().position().x, 2.0f + 2.0f * c.atQuarter, 1e-3) << c.type;
@@ -216,12 +230,16 @@ TEST_F(CutsceneTracks, TransformTweensMoveAlongTheirCurveAndEachStartsWhereTheOb
 }
 
 TEST_F(CutsceneTracks, ASkipLandsWhatMovesTheWorldAtItsEndState) {
-    const Json objects = Json::array({{{"id", "bridge"}, {"name", "Bridge"}}, {{"id", "crate"}, {"name", "Crate"}},
-                                      {{"id", "down"}, {"name", "Down"}, {"position", {0, -1, 5}}, {"rotation", {90, 0, 0}}}});
-    const Json bindings = Json::array({Bind("bridge", "bridge"), Bind("crate", "crate"), Bind("down", "down")});
-    SequencePlayer& player = Load(Sequence(10, {Track("TransformTween", {Clip(2, 3, {{"endLocation", "down"}})}, "bridge"),
-                                                Track("SetLocation", {Clip(6, 1, {{"position", {1, 2, 3}}})}, "crate")}),
-                                  objects, bindings);
+    const Json objects =
+        Json::array({{{"id", "bridge"}, {"name", "Bridge"}},
+                     {{"id", "crate"}, {"name", "Crate"}},
+                     {{"id", "down"}, {"name", "Down"}, {"position", {0, -1, 5}}, {"rotation", {90, 0, 0}}}});
+    const Json bindings =
+        Json::array({Bind("bridge", "bridge"), Bind("crate", "crate"), Bind("down", "down")});
+    SequencePlayer& player =
+        Load(Sequence(10, {Track("TransformTween", {Clip(2, 3, {{"endLocation", "down"}})}, "bridge"),
+                           Track("SetLocation", {Clip(6, 1, {{"position", {1, 2, 3}}})}, "crate")}),
+             objects, bindings);
     player.Play();
     world.Step(60 * 3);  // the bridge is half-way down
     player.Skip(player.duration() - 0.1);
@@ -235,13 +253,18 @@ TEST_F(CutsceneTracks, ASkipLandsWhatMovesTheWorldAtItsEndState) {
 }
 
 TEST_F(CutsceneTracks, EmissionGuardsItsIndexIsBlackBetweenClipsAndGivesTheRendererItsMaterialBack) {
-    const Json objects = Json::array({{{"id", "lamp"}, {"name", "Lamp"},
-                                       {"components", {{{"type", "MeshRenderer"}, {"mesh", "primitive:Box"}, {"materials", {"materials/Default.json"}}}}}}});
+    const Json objects = Json::array({{{"id", "lamp"},
+                                       {"name", "Lamp"},
+                                       {"components",
+                                        {{{"type", "MeshRenderer"},
+                                          {"mesh", "primitive:Box"},
+                                          {"materials", {"materials/Default.json"}}}}}}});
     const Json bindings = Json::array({Bind("lamp", "lamp")});
     for (const int index : {-1, 1}) {  // negative, and past the renderer's one material
-        SequencePlayer& player =
-            Load(Sequence(2, {Track("StandardMaterialEmission", {Clip(0, 2, {{"materialIndex", index}, {"color", {1, 0, 0, 1}}})}, "lamp")}),
-                 objects, bindings);
+        SequencePlayer& player = Load(
+            Sequence(2, {Track("StandardMaterialEmission",
+                               {Clip(0, 2, {{"materialIndex", index}, {"color", {1, 0, 0, 1}}})}, "lamp")}),
+            objects, bindings);
         Renderer& renderer = world.Find<Renderer>("Lamp");
         const auto original = renderer.sharedMaterials()[0];
         player.Play();
@@ -249,9 +272,11 @@ TEST_F(CutsceneTracks, EmissionGuardsItsIndexIsBlackBetweenClipsAndGivesTheRende
         EXPECT_EQ(renderer.sharedMaterials()[0], original) << index;
         EXPECT_FALSE(Behaviour<StandardMaterialEmissionBehaviour>(player, 0, 0).materialIndicesMatch);
     }
-    SequencePlayer& player = Load(Sequence(5, {Track("StandardMaterialEmission",
-                                                     {Clip(0, 1, {{"color", {1, 0, 0, 1}}}), Clip(3, 1, {{"color", {0, 1, 0, 1}}})}, "lamp")}),
-                                  objects, bindings);
+    SequencePlayer& player = Load(
+        Sequence(5, {Track("StandardMaterialEmission",
+                           {Clip(0, 1, {{"color", {1, 0, 0, 1}}}), Clip(3, 1, {{"color", {0, 1, 0, 1}}})},
+                           "lamp")}),
+        objects, bindings);
     Renderer& renderer = world.Find<Renderer>("Lamp");
     const auto original = renderer.sharedMaterials()[0];
     player.Play();
@@ -266,11 +291,16 @@ TEST_F(CutsceneTracks, EmissionGuardsItsIndexIsBlackBetweenClipsAndGivesTheRende
 }
 
 TEST_F(CutsceneTracks, MaterialSwitcherShowsDefaultsFirstThenTheClipAndRestoresWhenDestroyed) {
-    const Json objects = Json::array({{{"id", "sign"}, {"name", "Sign"},
-                                       {"components", {{{"type", "MeshRenderer"}, {"mesh", "primitive:Box"}, {"materials", {"materials/Default.json"}}}}}}});
+    const Json objects = Json::array({{{"id", "sign"},
+                                       {"name", "Sign"},
+                                       {"components",
+                                        {{{"type", "MeshRenderer"},
+                                          {"mesh", "primitive:Box"},
+                                          {"materials", {"materials/Default.json"}}}}}}});
     const Json pair = {{"replacementMaterial", "materials/levels/Gold.json"}, {"materialIndexToReplace", 0}};
-    SequencePlayer& player = Load(Sequence(3, {Track("MaterialSwitcher", {Clip(0, 3, {{"materialIndexPairs", {pair}}})}, "sign")}),
-                                  objects, Json::array({Bind("sign", "sign")}));
+    SequencePlayer& player =
+        Load(Sequence(3, {Track("MaterialSwitcher", {Clip(0, 3, {{"materialIndexPairs", {pair}}})}, "sign")}),
+             objects, Json::array({Bind("sign", "sign")}));
     Renderer& renderer = world.Find<Renderer>("Sign");
     const auto original = renderer.sharedMaterials()[0];
     player.Play();
@@ -286,12 +316,18 @@ TEST_F(CutsceneTracks, MaterialSwitcherShowsDefaultsFirstThenTheClipAndRestoresW
 
 TEST_F(CutsceneTracks, LightAndFaderBlendWithTheirOwnValuesAndAreGivenBack) {
     const Json objects = Json::array(
-        {{{"id", "lamp"}, {"name", "Lamp"}, {"components", {{{"type", "Light"}, {"intensity", 2}, {"range", 4}, {"color", {0, 0, 1, 1}}}}}},
+        {{{"id", "lamp"},
+          {"name", "Lamp"},
+          {"components", {{{"type", "Light"}, {"intensity", 2}, {"range", 4}, {"color", {0, 0, 1, 1}}}}}},
          {{"id", "fade"}, {"name", "Fade"}, {"components", {{{"type", "Image"}, {"color", {0, 0, 0, 0}}}}}}});
     const Json bindings = Json::array({Bind("lamp", "lamp"), Bind("fade", "fade")});
     SequencePlayer& player = Load(
-        Sequence(4, {Track("LightControl", {Clip(0, 4, {{"intensity", 6}, {"range", 8}, {"color", {1, 0, 0, 1}}}, {{"easeIn", 2}})}, "lamp"),
-                     Track("ScreenFader", {Clip(0, 4, {{"color", {0, 0, 0, 1}}}, {{"easeIn", 2}})}, "fade")}),
+        Sequence(
+            4,
+            {Track("LightControl",
+                   {Clip(0, 4, {{"intensity", 6}, {"range", 8}, {"color", {1, 0, 0, 1}}}, {{"easeIn", 2}})},
+                   "lamp"),
+             Track("ScreenFader", {Clip(0, 4, {{"color", {0, 0, 0, 1}}}, {{"easeIn", 2}})}, "fade")}),
         objects, bindings);
     Light& light = world.Find<Light>("Lamp");
     Image& fade = world.Find<Image>("Fade");
@@ -312,19 +348,25 @@ TEST_F(CutsceneTracks, LightAndFaderBlendWithTheirOwnValuesAndAreGivenBack) {
 }
 
 TEST_F(CutsceneTracks, TextSwitcherShowsTheHeaviestClipOrItsOwnText) {
-    const Json objects = Json::array({{{"id", "card"}, {"name", "Card"},
-                                       {"components", {{{"type", "TextLabel"}, {"text", "own"}, {"fontSize", 10}, {"color", {1, 1, 1, 1}}}}}}});
+    const Json objects = Json::array(
+        {{{"id", "card"},
+          {"name", "Card"},
+          {"components",
+           {{{"type", "TextLabel"}, {"text", "own"}, {"fontSize", 10}, {"color", {1, 1, 1, 1}}}}}}});
     // First: 0..4, second: 2..6 (a 2 s cross-fade); third alone 8..12 easing in over 2 s.
-    const Json clips = Json::array({Clip(0, 4, {{"text", "first"}, {"fontSize", 20}}), Clip(2, 4, {{"text", "second"}}),
-                                    Clip(8, 4, {{"text", "third"}, {"fontSize", 30}, {"color", {0, 0, 0, 1}}}, {{"easeIn", 2}})});
-    SequencePlayer& player = Load(Sequence(12, {Track("TextSwitcher", clips, "card")}), objects, Json::array({Bind("card", "card")}));
+    const Json clips = Json::array(
+        {Clip(0, 4, {{"text", "first"}, {"fontSize", 20}}), Clip(2, 4, {{"text", "second"}}),
+         Clip(8, 4, {{"text", "third"}, {"fontSize", 30}, {"color", {0, 0, 0, 1}}}, {{"easeIn", 2}})});
+    SequencePlayer& player = Load(Sequence(12, {Track("TextSwitcher", clips, "card")}), objects,
+                                  Json::array({Bind("card", "card")}));
     TextLabel& label = world.Find<TextLabel>("Card");
     player.Play();
     struct Case {
         double at;
         const char* text;
     };
-    for (const Case& c : {Case{2.8, "first"}, Case{3.0, "first"}, Case{3.2, "second"}, Case{7.0, "own"}, Case{8.6, "third"}}) {
+    for (const Case& c : {Case{2.8, "first"}, Case{3.0, "first"}, Case{3.2, "second"}, Case{7.0, "own"},
+                          Case{8.6, "third"}}) {
         At(player, c.at);
         EXPECT_EQ(label.text, c.text) << c.at;
     }

@@ -3,9 +3,9 @@
 #include <fstream>
 
 #include "CutsceneTestSupport.h"
-#include "levelflow/LevelflowTestSupport.h"
 #include "common/FocusHolds.h"
 #include "core/GameManager.h"
+#include "levelflow/LevelflowTestSupport.h"
 #include "levelflow/TimelineTriggerZone.h"
 #include "levelflow/cutscene/TimelineController.h"
 #include "levelflow/cutscene/TimelineEvents.h"
@@ -29,7 +29,8 @@ using test::Track;
 /// button and two cutscene objects; `Custscens` lists the sequences given.
 class TimelineManagerTest : public ::testing::Test {
 protected:
-    void Build(const std::vector<double>& durations, bool skipAble = true, const Json& extraObjects = Json::array()) {
+    void Build(const std::vector<double>& durations, bool skipAble = true,
+               const Json& extraObjects = Json::array()) {
         Json custscens = Json::array();
         for (std::size_t i = 0; i < durations.size(); ++i) {
             // Each cutscene shows its object for its whole length.
@@ -38,15 +39,20 @@ protected:
         }
         std::ifstream in(HW_SOURCE_DIR "/tests/levelflow/fixtures/hud_level.json");
         Json scene = Json::parse(in);
-        scene["objects"].push_back({{"id", "skip"}, {"name", "Skip"}, {"components", {{{"type", "Button"}}}}});
-        scene["objects"].push_back({{"id", "cut"}, {"name", "Cut"}, {"active", false},
-                                    {"components", {{{"type", "TimelineEvents"}, {"SkipAble", skipAble}}}}});
         scene["objects"].push_back(
-            {{"id", "timelines"}, {"name", "Timelines"},
-             {"components",
-              {{{"type", "SequencePlayer"}, {"bindings", {Bind("cut", "cut")}}},
-               {{"type", "TimelineManager"}, {"SkipButton", {{"object", "skip"}}}, {"sequencePlayer", {{"object", "timelines"}}},
-                {"Custscens", custscens}}}}});
+            {{"id", "skip"}, {"name", "Skip"}, {"components", {{{"type", "Button"}}}}});
+        scene["objects"].push_back({{"id", "cut"},
+                                    {"name", "Cut"},
+                                    {"active", false},
+                                    {"components", {{{"type", "TimelineEvents"}, {"SkipAble", skipAble}}}}});
+        scene["objects"].push_back({{"id", "timelines"},
+                                    {"name", "Timelines"},
+                                    {"components",
+                                     {{{"type", "SequencePlayer"}, {"bindings", {Bind("cut", "cut")}}},
+                                      {{"type", "TimelineManager"},
+                                       {"SkipButton", {{"object", "skip"}}},
+                                       {"sequencePlayer", {{"object", "timelines"}}},
+                                       {"Custscens", custscens}}}}});
         for (const Json& o : extraObjects) scene["objects"].push_back(o);
         ASSERT_TRUE(world.Load(scene.dump()));
         world.Step(2);
@@ -136,11 +142,17 @@ TEST_F(TimelineManagerTest, ACutsceneEndingAtAnUnloadAfterItsManagersLeavesNoHol
 }
 
 TEST_F(TimelineManagerTest, AControllerPlaysItsOwnSequenceAndSkipsToTwoTenthsBeforeTheEnd) {
-    const std::string own = test::WriteSequence(world, "own", Sequence(5, Track("Activation", Clip(0, 5), "cut")));
-    const Json objects = Json::array(
-        {{{"id", "ownSkip"}, {"name", "OwnSkip"}, {"components", {{{"type", "Button"}}}}},
-         {{"name", "WithButton"}, {"components", {{{"type", "TimelineController"}, {"OverideThisTimeline", own}, {"SkipButton", {{"object", "ownSkip"}}}}}}},
-         {{"name", "WithoutButton"}, {"components", {{{"type", "TimelineController"}, {"OverideThisTimeline", own}}}}}});
+    const std::string own =
+        test::WriteSequence(world, "own", Sequence(5, Track("Activation", Clip(0, 5), "cut")));
+    const Json objects =
+        Json::array({{{"id", "ownSkip"}, {"name", "OwnSkip"}, {"components", {{{"type", "Button"}}}}},
+                     {{"name", "WithButton"},
+                      {"components",
+                       {{{"type", "TimelineController"},
+                         {"OverideThisTimeline", own},
+                         {"SkipButton", {{"object", "ownSkip"}}}}}}},
+                     {{"name", "WithoutButton"},
+                      {"components", {{{"type", "TimelineController"}, {"OverideThisTimeline", own}}}}}});
     Build({3}, true, objects);
     world.Find<TimelineController>("WithoutButton").PlayThisTimeline(&Player());
     EXPECT_TRUE(world.log().Contains("NoSkipButtton"));
@@ -161,8 +173,10 @@ TEST_F(TimelineManagerTest, ATriggerZoneFinishesWhenItsSequenceReallyStops) {
                                           {"triggeringSceneObject", {{"object", "hero"}}},
                                           {"director", {{"object", "timelines"}}},
                                           {"triggerType", "Everytime"},
-                                          {"OnDirectorFinish", {{{"target", {{"object", "log"}, {"component", "GameManager"}}},
-                                                                 {"operation", "GoogleAnalytic"}, {"args", {"zone finished"}}}}}}}}}});
+                                          {"OnDirectorFinish",
+                                           {{{"target", {{"object", "log"}, {"component", "GameManager"}}},
+                                             {"operation", "GoogleAnalytic"},
+                                             {"args", {"zone finished"}}}}}}}}}});
     Build({6}, true, objects);
     Player().sequence = Manager().Custscens[0];
     auto& zone = world.Find<TimelineTriggerZone>("Zone");

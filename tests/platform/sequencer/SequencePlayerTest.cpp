@@ -63,22 +63,26 @@ protected:
         Probe::frames = 0;
     }
     /// Loads a director playing `sequence` with wrap `wrap` (and the probe seeing every frame).
-    SequencePlayer& Load(const Json& sequence, const Json& playerFields = Json::object(), const Json& objects = Json::array(),
-                         const Json& bindings = Json::array()) {
+    SequencePlayer& Load(const Json& sequence, const Json& playerFields = Json::object(),
+                         const Json& objects = Json::array(), const Json& bindings = Json::array()) {
         const std::string path = WriteSequence(world, "seq", sequence);
         EXPECT_TRUE(world.Load(DirectorScene(path, objects, bindings, playerFields)));
         return Director(world);
     }
-    static Json ProbeTrack(const Json& clips) { return {{"name", "Probe"}, {"kind", "Probe"}, {"clips", clips}}; }
+    static Json ProbeTrack(const Json& clips) {
+        return {{"name", "Probe"}, {"kind", "Probe"}, {"clips", clips}};
+    }
     TestWorld world;
 };
 
 TEST_F(SequencePlayerTest, WeightsFollowEaseBlendAndHold) {
     // A: 0..4 easing in over 1 s; B: 2..6 overlapping A by 2 s (a cross-fade); C: 8..9, held after.
-    const Json clips = Json::array({{{"name", "A"}, {"start", 0}, {"duration", 4}, {"easeIn", 1}},
-                                    {{"name", "B"}, {"start", 2}, {"duration", 4}},
-                                    {{"name", "C"}, {"start", 8}, {"duration", 1}, {"postExtrapolation", "Hold"}}});
-    SequencePlayer& player = Load({{"format", 1}, {"duration", 12}, {"tracks", {ProbeTrack(clips)}}}, {{"unscaledTime", true}});
+    const Json clips =
+        Json::array({{{"name", "A"}, {"start", 0}, {"duration", 4}, {"easeIn", 1}},
+                     {{"name", "B"}, {"start", 2}, {"duration", 4}},
+                     {{"name", "C"}, {"start", 8}, {"duration", 1}, {"postExtrapolation", "Hold"}}});
+    SequencePlayer& player =
+        Load({{"format", 1}, {"duration", 12}, {"tracks", {ProbeTrack(clips)}}}, {{"unscaledTime", true}});
     player.Play();
     struct Case {
         double time;
@@ -98,7 +102,8 @@ TEST_F(SequencePlayerTest, WeightsFollowEaseBlendAndHold) {
 }
 
 TEST_F(SequencePlayerTest, PlaysInGameTimeUnlessUnscaledAndStopsAtTheEnd) {
-    const Json seq = {{"format", 1}, {"duration", 1}, {"tracks", {ProbeTrack({{{"start", 0}, {"duration", 1}}})}}};
+    const Json seq = {
+        {"format", 1}, {"duration", 1}, {"tracks", {ProbeTrack({{{"start", 0}, {"duration", 1}}})}}};
     for (const bool unscaled : {false, true}) {
         SetUp();
         SequencePlayer& player = Load(seq, {{"unscaledTime", unscaled}});
@@ -118,7 +123,8 @@ TEST_F(SequencePlayerTest, PlaysInGameTimeUnlessUnscaledAndStopsAtTheEnd) {
 }
 
 TEST_F(SequencePlayerTest, WrapModesPauseResumeAndStop) {
-    const Json seq = {{"format", 1}, {"duration", 1}, {"tracks", {ProbeTrack({{{"start", 0}, {"duration", 1}}})}}};
+    const Json seq = {
+        {"format", 1}, {"duration", 1}, {"tracks", {ProbeTrack({{{"start", 0}, {"duration", 1}}})}}};
     SequencePlayer& hold = Load(seq, {{"wrapMode", "Hold"}});
     hold.Play();
     world.Step(90);
@@ -144,7 +150,8 @@ TEST_F(SequencePlayerTest, WrapModesPauseResumeAndStop) {
 }
 
 TEST_F(SequencePlayerTest, SkipReportsTheClipsJumpedOverAndNeverGoesBack) {
-    const Json clips = Json::array({{{"start", 0}, {"duration", 2}}, {{"start", 3}, {"duration", 2}}, {{"start", 7}, {"duration", 3}}});
+    const Json clips = Json::array(
+        {{{"start", 0}, {"duration", 2}}, {{"start", 3}, {"duration", 2}}, {{"start", 7}, {"duration", 3}}});
     SequencePlayer& player = Load({{"format", 1}, {"duration", 10}, {"tracks", {ProbeTrack(clips)}}});
     player.Play();
     world.Step(61);  // 1 s in
@@ -164,10 +171,13 @@ TEST_F(SequencePlayerTest, ActivationTrackShowsItsObjectDuringClipsAndRevertsAtS
     const Json seq = {{"format", 1},
                       {"duration", 3},
                       {"tracks",
-                       {{{"name", "Show"}, {"kind", "Activation"}, {"binding", "card"},
+                       {{{"name", "Show"},
+                         {"kind", "Activation"},
+                         {"binding", "card"},
                          {"clips", {{{"start", 1}, {"duration", 1}}}}}}}};
     const Json objects = Json::array({{{"id", "card"}, {"name", "Card"}, {"active", false}}});
-    SequencePlayer& player = Load(seq, Json::object(), objects, Json::array({{{"name", "card"}, {"target", {{"object", "card"}}}}}));
+    SequencePlayer& player = Load(seq, Json::object(), objects,
+                                  Json::array({{{"name", "card"}, {"target", {{"object", "card"}}}}}));
     SceneObject* card = world.FindObject("Card");
     ASSERT_NE(card, nullptr);
     player.Play();
@@ -185,7 +195,8 @@ TEST_F(SequencePlayerTest, ActivationTrackShowsItsObjectDuringClipsAndRevertsAtS
 }
 
 TEST_F(SequencePlayerTest, PlayOnActivationAndSwitchingThePlayerOffStopsIt) {
-    const Json seq = {{"format", 1}, {"duration", 5}, {"tracks", {ProbeTrack({{{"start", 0}, {"duration", 5}}})}}};
+    const Json seq = {
+        {"format", 1}, {"duration", 5}, {"tracks", {ProbeTrack({{{"start", 0}, {"duration", 5}}})}}};
     SequencePlayer& player = Load(seq, {{"playOnActivation", true}});
     EXPECT_TRUE(player.isPlaying());
     world.Step(10);
@@ -207,18 +218,29 @@ TEST_F(SequencePlayerTest, BrokenSequenceFilesReportFileTrackClipAndField) {
     const Case cases[] = {
         {{{"format", 1}, {"tracks", {ProbeTrack({{{"name", "Fade"}, {"start", 0}, {"duration", "long"}}})}}},
          "seq.json: Probe: Fade: duration: expected a number of seconds, found a string"},
-        {{{"format", 1}, {"tracks", {ProbeTrack({{{"name", "Fade"}, {"start", 0}, {"duration", 1}, {"data", {{"value", true}}}}})}}},
+        {{{"format", 1},
+          {"tracks",
+           {ProbeTrack({{{"name", "Fade"}, {"start", 0}, {"duration", 1}, {"data", {{"value", true}}}}})}}},
          "seq.json: Probe: Fade: data.value: expected a number"},
-        {{{"format", 1}, {"tracks", {ProbeTrack({{{"name", "Fade"}, {"start", 0}, {"duration", 1}, {"data", {{"colour", 1}}}}})}}},
+        {{{"format", 1},
+          {"tracks",
+           {ProbeTrack({{{"name", "Fade"}, {"start", 0}, {"duration", 1}, {"data", {{"colour", 1}}}}})}}},
          "seq.json: Probe: Fade: data.colour: unknown field"},
         {{{"format", 1}, {"tracks", {{{"name", "Odd"}, {"kind", "Wobble"}, {"clips", Json::array()}}}}},
          "seq.json: Odd: kind: unknown track kind \"Wobble\""},
         {{{"format", 1}, {"tracks", {{{"name", "Show"}, {"kind", "Activation"}, {"clips", {good}}}}}},
          "seq.json: Show: binding: a Activation track binds a scene object; name its binding"},
-        {{{"format", 1}, {"tracks", {{{"name", "Show"}, {"kind", "Activation"}, {"binding", "x"},
-                                      {"clips", {{{"name", "On"}, {"start", 0}, {"duration", 2}, {"easeIn", 1}}}}}}}},
+        {{{"format", 1},
+          {"tracks",
+           {{{"name", "Show"},
+             {"kind", "Activation"},
+             {"binding", "x"},
+             {"clips", {{{"name", "On"}, {"start", 0}, {"duration", 2}, {"easeIn", 1}}}}}}}},
          "seq.json: Show: On: easeIn: Activation clips do not blend"},
-        {{{"format", 1}, {"tracks", {ProbeTrack({{{"name", "In"}, {"start", 1}, {"duration", 1}}, {{"name", "Out"}, {"start", 0}, {"duration", 5}}})}}},
+        {{{"format", 1},
+          {"tracks",
+           {ProbeTrack({{{"name", "In"}, {"start", 1}, {"duration", 1}},
+                        {{"name", "Out"}, {"start", 0}, {"duration", 5}}})}}},
          "seq.json: Probe: In: start: lies entirely inside \"Out\""},
         {{{"format", 2}, {"tracks", Json::array()}}, "seq.json: (file): format: expected 1"},
     };
@@ -232,10 +254,12 @@ TEST_F(SequencePlayerTest, BrokenSequenceFilesReportFileTrackClipAndField) {
 }
 
 TEST_F(SequencePlayerTest, ASceneNamingABrokenSequenceDoesNotLoadAndSaysWhy) {
-    const std::string path =
-        WriteSequence(world, "broken", {{"format", 1}, {"tracks", {ProbeTrack({{{"name", "Card"}, {"start", -1}, {"duration", 1}}})}}});
+    const std::string path = WriteSequence(
+        world, "broken",
+        {{"format", 1}, {"tracks", {ProbeTrack({{{"name", "Card"}, {"start", -1}, {"duration", 1}}})}}});
     EXPECT_FALSE(world.Load(DirectorScene(path, Json::array(), Json::array())));
-    EXPECT_TRUE(world.log().ContainsSubstring("broken.json: Probe: Card: start: must be a finite number of seconds, not negative"));
+    EXPECT_TRUE(world.log().ContainsSubstring(
+        "broken.json: Probe: Card: start: must be a finite number of seconds, not negative"));
 }
 
 }  // namespace

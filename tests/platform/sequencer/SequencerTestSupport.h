@@ -20,7 +20,8 @@ inline std::string WriteSequence(TestWorld& world, const std::string& name, cons
 /// A scene of one "Director" object carrying a SequencePlayer of `sequencePath`, with `objects`
 /// (scene object descriptions) beside it and `bindings` ([{"name", "target"}]) on the player.
 inline std::string DirectorScene(const std::string& sequencePath, const nlohmann::json& objects,
-                                 const nlohmann::json& bindings, const nlohmann::json& playerFields = nlohmann::json::object()) {
+                                 const nlohmann::json& bindings,
+                                 const nlohmann::json& playerFields = nlohmann::json::object()) {
     nlohmann::json player = {{"type", "SequencePlayer"}, {"sequence", sequencePath}, {"bindings", bindings}};
     for (const auto& [k, v] : playerFields.items()) player[k] = v;
     nlohmann::json scene = {{"format", 1}, {"name", "Cutscene"}, {"objects", objects}};
@@ -28,6 +29,8 @@ inline std::string DirectorScene(const std::string& sequencePath, const nlohmann
     return scene.dump();
 }
 
-inline SequencePlayer& Director(TestWorld& world) { return world.Find<SequencePlayer>("Director"); }
+inline SequencePlayer& Director(TestWorld& world) {
+    return world.Find<SequencePlayer>("Director");
+}
 
 }  // namespace hw::test
