@@ -2,6 +2,7 @@
 
 #include "camera/CameraTypes.h"
 #include "core/CoreTypes.h"
+#include "enemies/EnemiesTypes.h"
 #include "levelflow/LevelflowTypes.h"
 #include "levelflow/TriggerTypes.h"
 #include "levelflow/cutscene/CutsceneTypes.h"
@@ -22,6 +23,7 @@ void RegisterAllTypes() {
     RegisterTriggerTypes(registry);
     RegisterCutsceneTypes(registry);
     RegisterSfxTypes(registry);
+    RegisterEnemiesTypes(registry);
 }
 
 }  // namespace hw

@@ -8,6 +8,7 @@
 #include "platform/engine/TypeRegistry.h"
 #include "platform/input/InputSystem.h"
 #include "platform/kit/KitTypes.h"
+#include "platform/navigation/NavigationTypes.h"
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/render/RenderTypes.h"
@@ -43,6 +44,7 @@ void RegisterPlatformTypes(TypeRegistry& registry) {
     RegisterUiTypes(registry);
     RegisterTweenTypes(registry);
     RegisterSequencerTypes(registry);
+    RegisterNavigationTypes(registry);
     RegisterKitTypes(registry);
 }
 

@@ -5,11 +5,14 @@
 #include "platform/kit/Checkpoint.h"
 #include "platform/kit/DamageReceiver.h"
 #include "platform/kit/DeathVolume.h"
+#include "platform/kit/EffectStateBehaviour.h"
 #include "platform/kit/FadeOverlay.h"
 #include "platform/kit/HeroDeathState.h"
 #include "platform/kit/PushableReset.h"
+#include "platform/kit/RagdollStateBehaviour.h"
 #include "platform/kit/RandomAudioPlayer.h"
 #include "platform/kit/SpawnEffect.h"
+#include "platform/kit/TargetDistributor.h"
 #include "platform/kit/WeaponTrail.h"
 
 namespace hw {
@@ -23,7 +26,10 @@ void RegisterKitTypes(TypeRegistry& registry) {
     registry.Register<Checkpoint, Component>("Checkpoint");
     registry.Register<DeathVolume, Component>("DeathVolume");
     registry.Register<PushableReset, Component>("PushableReset");
+    registry.Register<TargetDistributor, Component>("TargetDistributor");
     StateBehaviourRegistry::Global().Register<HeroDeathState>("HeroDeathState");
+    StateBehaviourRegistry::Global().Register<EffectStateBehaviour>("EffectStateBehaviour");
+    StateBehaviourRegistry::Global().Register<RagdollStateBehaviour>("RagdollStateBehaviour");
 }
 
 }  // namespace hw

@@ -1,0 +1,48 @@
+#include "enemies/EnemiesTypes.h"
+
+#include "enemies/AI_Health.h"
+#include "enemies/ChomperBehavior.h"
+#include "enemies/ChomperSMBAttack.h"
+#include "enemies/ChomperSMBFall.h"
+#include "enemies/ChomperSMBHit.h"
+#include "enemies/ChomperSMBIdle.h"
+#include "enemies/ChomperSMBPursuit.h"
+#include "enemies/ChomperSMBReturn.h"
+#include "enemies/ChomperSMBSpotted.h"
+#include "enemies/EffectEvents.h"
+#include "enemies/EnemyController.h"
+#include "enemies/EnemyControllerStateSetterSMB.h"
+#include "enemies/FootStepEffect.h"
+#include "enemies/HealthUI.h"
+#include "enemies/PEDestoryTimed.h"
+#include "enemies/ParticleSystemController.h"
+#include "enemies/ReplaceWithRagdoll.h"
+#include "enemies/Stun.h"
+#include "platform/animation/StateBehaviourRegistry.h"
+#include "platform/engine/TypeRegistry.h"
+
+namespace hw {
+
+void RegisterEnemiesTypes(TypeRegistry& registry) {
+    registry.Register<EnemyController, Component>("EnemyController");
+    registry.Register<ChomperBehavior, Component>("ChomperBehavior");
+    registry.Register<HealthUI, Component>("HealthUI");
+    registry.Register<AI_Health, Component>("AI_Health");
+    registry.Register<Stun, Component>("Stun");
+    registry.Register<EffectEvents, Component>("EffectEvents");
+    registry.Register<ReplaceWithRagdoll, Component>("ReplaceWithRagdoll");
+    registry.Register<FootStepEffect, Component>("FootStepEffect");
+    registry.Register<ParticleSystemController, Component>("ParticleSystemController");
+    registry.Register<PEDestoryTimed, Component>("PEDestoryTimed");
+    StateBehaviourRegistry& behaviours = StateBehaviourRegistry::Global();
+    behaviours.Register<ChomperSMBIdle>("ChomperSMBIdle");
+    behaviours.Register<ChomperSMBSpotted>("ChomperSMBSpotted");
+    behaviours.Register<ChomperSMBPursuit>("ChomperSMBPursuit");
+    behaviours.Register<ChomperSMBAttack>("ChomperSMBAttack");
+    behaviours.Register<ChomperSMBReturn>("ChomperSMBReturn");
+    behaviours.Register<ChomperSMBHit>("ChomperSMBHit");
+    behaviours.Register<ChomperSMBFall>("ChomperSMBFall");
+    behaviours.Register<EnemyControllerStateSetterSMB>("EnemyControllerStateSetterSMB");
+}
+
+}  // namespace hw

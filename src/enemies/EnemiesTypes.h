@@ -1,0 +1,8 @@
+#pragma once
+
+namespace hw {
+
+class TypeRegistry;
+void RegisterEnemiesTypes(TypeRegistry& registry);
+
+}  // namespace hw

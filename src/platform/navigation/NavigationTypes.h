@@ -1,0 +1,8 @@
+#pragma once
+
+namespace hw {
+
+class TypeRegistry;
+void RegisterNavigationTypes(TypeRegistry& registry);
+
+}  // namespace hw
