@@ -1,6 +1,6 @@
 // Twenty cutscenes playing at once, each a looping 10-second sequence of thirteen tracks (every game
-// track kind but the path agent's, and the activation track) whose two clips per track overlap and
-// cross-fade, each bound to its own objects. Reports the time per frame and the heap allocations of
+// track kind) whose two clips per track overlap and cross-fade, each bound to its own objects (its
+// path agent walks on a shared navigation mesh). Reports the time per frame and the heap allocations of
 // a steady-state frame.
 #include <benchmark/benchmark.h>
 
@@ -40,7 +40,7 @@ Json Track(const std::string& kind, const Json& a, const Json& b, const std::str
 Json Sequence() {
     const Json pairA = {{"replacementMaterial", "materials/levels/Gold.json"}, {"materialIndexToReplace", 0}};
     const Json tracks = Json::array({
-        Track("Activation", Json::object(), Json::object(), "card"),
+        Track("PathAgentControl", {{"destination", "to"}}, {{"destination", "from"}}, "agent"),
         Track("AudioSnapshot",
               {{"audioSource", "speaker"},
                {"audioClip", "sfx/coin.json"},
@@ -72,6 +72,10 @@ Json Sequence() {
 Json Scene(const std::string& sequencePath) {
     Json objects = Json::array();
     objects.push_back({{"id", "hero"}, {"name", "Main_Player"}, {"components", {{{"type", "PlayerInput"}}}}});
+    objects.push_back({{"name", "Nav"}, {"components", {{{"type", "NavigationMesh"}}}}});
+    objects.push_back({{"name", "Floor"},
+                       {"position", {0, -0.5, 0}},
+                       {"components", {{{"type", "BoxCollider"}, {"size", {80, 1, 80}}}}}});
     for (int d = 0; d < kDirectors; ++d) {
         const std::string p = "d" + std::to_string(d) + "_";
         const Json mesh = {
@@ -91,7 +95,7 @@ Json Scene(const std::string& sequencePath) {
                   {{"id", p + "to"}, {"name", "To"}, {"position", {0, 3, 0}}, {"rotation", {0, 90, 0}}}}))
             objects.push_back(o);
         Json bindings = Json::array({{{"name", "hero"}, {"target", {{"object", "hero"}}}}});
-        for (const char* name : {"card", "speaker", "reloader", "crate", "sign", "lamp", "light", "fade",
+        for (const char* name : {"agent", "speaker", "reloader", "crate", "sign", "lamp", "light", "fade",
                                  "label", "door", "from", "to"})
             bindings.push_back({{"name", name}, {"target", {{"object", p + name}}}});
         objects.push_back({{"name", "Director" + std::to_string(d)},

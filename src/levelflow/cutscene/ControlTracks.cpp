@@ -9,6 +9,7 @@
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
+#include "platform/navigation/PathAgent.h"
 #include "platform/scene/SceneLoader.h"
 #include "platform/sequencer/SequencePlayer.h"
 #include "platform/services/TextFormat.h"
@@ -293,6 +294,42 @@ void TimeDilationMixerBehaviour::OnDestroy(MixerFrame&) {
     GiveBack();
 }
 
+// ---- PathAgentControl -----------------------------------------------------------------------
+
+void PathAgentControlBehaviour::Describe(RecordBuilder<PathAgentControlBehaviour>& r) {
+    r.Field("destination", &PathAgentControlBehaviour::destination);
+}
+
+void PathAgentControlMixerBehaviour::OnGraphStart(MixerFrame& frame) {
+    for (std::size_t i = 0; i < frame.inputCount(); ++i)
+        frame.behaviour<PathAgentControlBehaviour>(i).destinationSet = false;
+}
+
+void PathAgentControlMixerBehaviour::Process(MixerFrame& frame, Object* binding) {
+    auto* agent = static_cast<PathAgent*>(binding);
+    if (!agent || frame.skipping) return;
+    for (std::size_t i = 0; i < frame.inputCount(); ++i) {
+        auto& clip = frame.behaviour<PathAgentControlBehaviour>(i);
+        if (!(frame.weight(i) > 0.5f) || clip.destinationSet) continue;
+        // Off the mesh: tried again next frame, until the clip's weight drops to a half.
+        if (clip.destination && agent->isOnNavMesh()) {
+            agent->SetDestination(clip.destination->position());
+            clip.destinationSet = true;
+        }
+    }
+}
+
+void PathAgentControlMixerBehaviour::OnSkip(MixerFrame& frame, Object* binding) {
+    auto* agent = static_cast<PathAgent*>(binding);
+    if (!agent) return;
+    for (std::size_t i = 0; i < frame.inputCount(); ++i) {
+        auto& clip = frame.behaviour<PathAgentControlBehaviour>(i);
+        if (!frame.inputs[i].skippedPast || !clip.destination) continue;
+        if (agent->Warp(clip.destination->position())) agent->ResetPath();
+        clip.destinationSet = true;
+    }
+}
+
 // ---- registration ---------------------------------------------------------------------------
 
 void RegisterControlTracks() {
@@ -334,6 +371,8 @@ void RegisterControlTracks() {
     TrackKinds::Register(std::move(timeMachine));
     TrackKinds::Register(
         MakeTrackKind<TimeDilationBehaviour, TimeDilationMixerBehaviour>("TimeDilation", ClipCaps::All));
+    TrackKinds::Register(MakeTrackKind<PathAgentControlBehaviour, PathAgentControlMixerBehaviour, PathAgent>(
+        "PathAgentControl", ClipCaps::None, "path agent"));
 }
 
 }  // namespace hw

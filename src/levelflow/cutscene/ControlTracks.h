@@ -161,6 +161,24 @@ private:
     bool m_Yielded = false;  // someone else set the scale during this span of weight
 };
 
+struct PathAgentControlBehaviour final : ClipBehaviourOf<PathAgentControlBehaviour> {
+    ExposedReference<Transform> destination;
+    bool destinationSet = false;
+
+    void ResolveReferences(const ExposedResolver& r) override { r.Resolve(destination); }
+    static void Describe(RecordBuilder<PathAgentControlBehaviour>& r);
+};
+
+/// Sends the bound path agent to each clip's destination once per play, as soon as the clip weighs
+/// more than a half and the agent stands on the mesh. A skip puts the agent at the destinations of
+/// the clips it jumps over, so a character is never left half-way.
+class PathAgentControlMixerBehaviour final : public TrackMixer {
+public:
+    void OnGraphStart(MixerFrame& frame) override;
+    void Process(MixerFrame& frame, Object* binding) override;
+    void OnSkip(MixerFrame& frame, Object* binding) override;
+};
+
 void RegisterControlTracks();
 
 }  // namespace hw

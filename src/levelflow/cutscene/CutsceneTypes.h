@@ -4,7 +4,7 @@ namespace hw {
 
 class TypeRegistry;
 
-/// The cutscene manager, controller, events, the hero's handler and the game's twelve track kinds.
+/// The cutscene manager, controller, events, the hero's handler and the game's thirteen track kinds.
 void RegisterCutsceneTypes(TypeRegistry& registry);
 
 }  // namespace hw

@@ -8,6 +8,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
+#include "platform/navigation/PathAgent.h"
 #include "platform/render/Light.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/Image.h"
@@ -376,6 +377,39 @@ TEST_F(CutsceneTracks, TextSwitcherShowsTheHeaviestClipOrItsOwnText) {
     player.Stop();
     EXPECT_EQ(label.text, "own");
     EXPECT_EQ(label.fontSize, 10);
+}
+
+TEST_F(CutsceneTracks, PathAgentControlSendsTheAgentOnceRetriesOffTheMeshAndLandsItOnASkip) {
+    const Json objects = Json::array({{{"name", "Nav"}, {"components", {{{"type", "NavigationMesh"}}}}},
+                                      {{"name", "Floor"},
+                                       {"position", {0, -0.5, 0}},
+                                       {"components", {{{"type", "BoxCollider"}, {"size", {30, 1, 30}}}}}},
+                                      {{"id", "walker"},
+                                       {"name", "Walker"},
+                                       {"position", {60, 0, 60}},
+                                       {"components", {{{"type", "PathAgent"}, {"speed", 2}}}}},
+                                      {{"id", "spot"}, {"name", "Spot"}, {"position", {0, 0, 8}}}});
+    SequencePlayer& player =
+        Load(Sequence(10, Track("PathAgentControl", Clip(0, 8, {{"destination", "spot"}}), "walker")),
+             objects, Json::array({Bind("walker", "walker"), Bind("spot", "spot")}));
+    PathAgent& agent = world.Find<PathAgent>("Walker");
+    auto clip = [&]() -> PathAgentControlBehaviour& {
+        return Behaviour<PathAgentControlBehaviour>(player, 0, 0);
+    };
+    player.Play();
+    world.Step(20);
+    ASSERT_FALSE(agent.isOnNavMesh());
+    EXPECT_FALSE(clip().destinationSet);  // off the mesh: nothing sent yet, tried every frame
+    ASSERT_TRUE(agent.Warp(Vec3(0, 0, -8)));
+    world.Step(2);
+    EXPECT_TRUE(clip().destinationSet);
+    EXPECT_TRUE(agent.hasPath());
+    world.Step(60);
+    const float z = agent.transform().position().z;
+    EXPECT_GT(z, -7.5f);  // on its way
+    EXPECT_LT(z, 7.0f);
+    player.Skip(player.duration() - 0.1);
+    EXPECT_NEAR(agent.transform().position().z, 8.0f, 0.3f);  // put at the destination, not left half-way
 }
 
 }  // namespace
