@@ -6,6 +6,7 @@
 #include "enemies/EnemiesTypes.h"
 #include "levelflow/LevelflowTypes.h"
 #include "levelflow/TriggerTypes.h"
+#include "levelflow/cutscene/CutsceneTypes.h"
 #include "misc/MiscTypes.h"
 #include "menus/MenuTypes.h"
 #include "platform/RegisterPlatform.h"
@@ -25,6 +26,7 @@ void RegisterAllTypes() {
     RegisterCameraTypes(registry);
     RegisterLevelflowTypes(registry);
     RegisterTriggerTypes(registry);
+    RegisterCutsceneTypes(registry);
     RegisterSfxTypes(registry);
     RegisterEnemiesTypes(registry);
     RegisterWorldbuildingTypes(registry);

@@ -19,6 +19,7 @@
 #include "levelflow/MakeChildEvent.h"
 #include "levelflow/SendGameCommand.h"
 #include "levelflow/SetActiveCommandHandler.h"
+#include "levelflow/TimelineTriggerZone.h"
 #include "levelflow/TriggerEvents.h"
 #include "levelflow/UIManager.h"
 #include "platform/engine/TypeRegistry.h"
@@ -49,6 +50,7 @@ void RegisterTriggerTypes(TypeRegistry& registry) {
     registry.Register<TriggerEvents, Component>("TriggerEvents");
     registry.Register<MakeChildEvent, Component>("MakeChildEvent");
     registry.Register<LookAtTrigger, Component>("LookAtTrigger");
+    registry.Register<TimelineTriggerZone, Component>("TimelineTriggerZone");
     registry.Register<ButtonEventsAssign, Component>("ButtonEventsAssign");
     registry.Register<ButtonInvoker, Component>("ButtonInvoker");
     registry.Register<Battery_Collected, Component>("Battery_Collected");

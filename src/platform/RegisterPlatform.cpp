@@ -14,6 +14,7 @@
 #include "platform/render/RenderTypes.h"
 #include "platform/scene/ProjectSettings.h"
 #include "platform/scene/SceneLoader.h"
+#include "platform/sequencer/SequencerTypes.h"
 #include "platform/tween/TweenTypes.h"
 #include "platform/ui/UiTypes.h"
 
@@ -42,6 +43,7 @@ void RegisterPlatformTypes(TypeRegistry& registry) {
     RegisterRenderTypes(registry);
     RegisterUiTypes(registry);
     RegisterTweenTypes(registry);
+    RegisterSequencerTypes(registry);
     RegisterNavigationTypes(registry);
     RegisterKitTypes(registry);
 }
