@@ -1,9 +1,19 @@
 // The page's half of the web build, linked into game.js after the runtime (--post-js), so it sees
 // FS, IDBFS and callMain. It keeps the data folder in IndexedDB, starts main with the page's query,
 // lets sound start inside the first gesture, and stops the game while the tab is hidden.
+// Plain ES5 on purpose: emscripten's JS optimiser (acorn, as Debian ships it) mangles destructuring
+// and for-of loops.
+// SDL's Web Audio callback calls dynCall, which this emscripten leaves out unless something else
+// needs it.
+if (typeof dynCall === 'undefined') {
+  var dynCall = function (signature, pointer, args) {
+    return wasmTable.get(pointer).apply(null, args || []);
+  };
+}
+
 (function () {
   'use strict';
-  const dataDir = '/data';
+  var dataDir = '/data';
 
   // Log lines of the game: errors as errors, so a page that shows none has logged none.
   Module.hwLog = function (level, text) {
@@ -15,8 +25,8 @@
   // The data folder lives in IndexedDB. Every change to it (the crash-safe writes end in a rename
   // into it; old files are unlinked) is copied there at once; changes made while a copy is under
   // way are copied right after it.
-  let syncing = false;
-  let again = false;
+  var syncing = false;
+  var again = false;
   Module.hwSaves = 0;
   function save() {
     if (syncing) {
@@ -38,29 +48,33 @@
   function inData(path) {
     return typeof path === 'string' && (path === dataDir || path.startsWith(dataDir + '/'));
   }
-  for (const name of ['rename', 'unlink', 'rmdir']) {
-    const original = FS[name];
+  ['rename', 'unlink', 'rmdir'].forEach(function (name) {
+    var original = FS[name];
     FS[name] = function (a, b) {
-      const result = original.apply(this, arguments);
+      var result = original.apply(this, arguments);
       if (inData(a) || inData(b)) save();
       return result;
     };
-  }
+  });
 
-  addRunDependency('hw-data');
-  FS.mkdir(dataDir);
-  FS.mount(IDBFS, {}, dataDir);
-  FS.syncfs(true, function (error) {
-    if (error) console.error('Cannot read the saved game from the browser storage: ' + error);
-    removeRunDependency('hw-data');
+  // Loaded before main runs, but after the wasm memory exists (reading into files needs it).
+  Module.preRun = Module.preRun || [];
+  Module.preRun.push(function () {
+    addRunDependency('hw-data');
+    FS.mkdir(dataDir);
+    FS.mount(IDBFS, {}, dataDir);
+    FS.syncfs(true, function (error) {
+      if (error) console.error('Cannot read the saved game from the browser storage: ' + (error.stack || error));
+      removeRunDependency('hw-data');
+    });
   });
 
   // ?scene=Sandbox&pref=coins=250&seed=3 → --scene Sandbox --pref coins=250 --seed 3
   function pageArguments() {
-    const args = [];
-    for (const [key, value] of new URLSearchParams(location.search)) {
+    var args = [];
+    new URLSearchParams(location.search).forEach(function (value, key) {
       if (key === 'scene' || key === 'pref' || key === 'seed') args.push('--' + key, value);
-    }
+    });
     return args;
   }
   Module.onRuntimeInitialized = function () {
@@ -71,19 +85,19 @@
   // so one is made (or woken) in the first touch, click or key; the game opens its sound device in
   // the frame after.
   function wakeSound() {
-    const AudioContextClass = window.AudioContext || window.webkitAudioContext;
+    var AudioContextClass = window.AudioContext || window.webkitAudioContext;
     if (!AudioContextClass) return;
     Module.SDL2 = Module.SDL2 || {};
     if (!Module.SDL2.audioContext) Module.SDL2.audioContext = new AudioContextClass();
     if (Module.SDL2.audioContext.state === 'suspended' && !document.hidden) Module.SDL2.audioContext.resume();
   }
-  for (const type of ['touchstart', 'pointerdown', 'keydown']) {
+  ['touchstart', 'pointerdown', 'keydown'].forEach(function (type) {
     window.addEventListener(type, wakeSound, {capture: true, passive: true});
-  }
+  });
 
   document.addEventListener('visibilitychange', function () {
     if (Module.hwRunning) Module._hw_web_set_hidden(document.hidden ? 1 : 0);
-    const context = Module.SDL2 && Module.SDL2.audioContext;
+    var context = Module.SDL2 && Module.SDL2.audioContext;
     if (context) {
       if (document.hidden) context.suspend();
       else context.resume();
