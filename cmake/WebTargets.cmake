@@ -34,3 +34,12 @@ target_link_options(game PRIVATE
   "SHELL:${HW_WEB_PRELOAD}"
   "SHELL:--post-js ${PROJECT_SOURCE_DIR}/src/app/web/Page.js")
 set_property(TARGET game APPEND PROPERTY LINK_DEPENDS ${HW_WEB_CONTENT} "${PROJECT_SOURCE_DIR}/src/app/web/Page.js")
+
+# The test suite runs under node on the real file system, like hollowick.js (tests/ defines it
+# later, hence the deferred call).
+function(hw_web_node_tests)
+  if(TARGET hw_tests)
+    target_link_options(hw_tests PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1)
+  endif()
+endfunction()
+cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL hw_web_node_tests)

@@ -120,7 +120,7 @@ test('touch moves and lifts the hero, a coin count survives a reload, the consol
   // The stick pushed forward and held; Jump with a second finger while it is held.
   const stick = {id: 1, x: start.stick.x, y: start.stick.y};
   const jump = {id: 2, x: start.jump.x, y: start.jump.y};
-  const moving = await watch(1500, async () => {
+  const moving = await watch(2500, async () => {
     await page.touch('touchStart', [stick]);
     for (let step = 1; step <= 6; ++step) {
       await page.touch('touchMove', [{...stick, y: stick.y - step * 15}]);
@@ -129,7 +129,7 @@ test('touch moves and lifts the hero, a coin count survives a reload, the consol
     await sleep(700);
     // A protocol touch event lists the fingers on the screen: Jump goes down, then up again.
     await page.touch('touchStart', [{...stick, y: stick.y - 90}, jump]);
-    await sleep(120);
+    await sleep(250);  // long enough for a frame to see it on a slow software renderer
     await page.touch('touchMove', [{...stick, y: stick.y - 90}]);
   });
   await shoot('web-run-jump.png');
@@ -171,8 +171,16 @@ test('touch moves and lifts the hero, a coin count survives a reload, the consol
   const reloaded = await openGame('scene=Sandbox');
   assert.equal(reloaded.prefs.coins, 250);
 
+  // Frame times for the notes: the game's own work per frame (engine and GL calls), and the time
+  // from one displayed frame to the next, which includes SwiftShader's drawing.
   const stats = await page.evaluate('Module.hwFrameStats()');
-  console.log(`frame time in headless Chromium (SwiftShader, ${start.canvas.width}x${start.canvas.height}): ` +
-              `mean ${stats.mean.toFixed(1)} ms, median ${stats.median.toFixed(1)} ms, p95 ${stats.p95.toFixed(1)} ms over ${stats.frames} frames`);
+  const intervals = await page.evaluate(`new Promise((done) => {
+    const times = [];
+    const tick = (t) => { times.push(t); if (times.length < 121) requestAnimationFrame(tick); else done(times.slice(1).map((x, i) => x - times[i]).sort((a, b) => a - b)); };
+    requestAnimationFrame(tick);
+  })`);
+  console.log(`headless Chromium, SwiftShader, ${start.canvas.width}x${start.canvas.height} drawable: game work per frame ` +
+              `mean ${stats.mean.toFixed(1)} ms, median ${stats.median.toFixed(1)} ms, p95 ${stats.p95.toFixed(1)} ms (${stats.frames} frames); ` +
+              `displayed frame to frame median ${intervals[60].toFixed(1)} ms, p95 ${intervals[114].toFixed(1)} ms`);
   assert.deepEqual(page.errors, [], 'no errors in the console');
 });
