@@ -12,6 +12,8 @@ endif()
 add_compile_options(-fexceptions -mtail-call)
 # The coroutine types come from std::experimental (see the shim below); clang 14 says so each time.
 add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wno-deprecated-experimental-coroutine>)
+# EM_ASM names its arguments $0, $1…
+add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wno-dollar-in-identifier-extension>)
 add_link_options(-fexceptions -mtail-call)
 # emscripten's libc++ 13 lacks <coroutine>, std::bit_cast and float std::to_chars: small shims.
 include_directories(BEFORE SYSTEM "${PROJECT_SOURCE_DIR}/src/platform/compat/web")

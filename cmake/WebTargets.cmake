@@ -21,8 +21,6 @@ add_executable(game ${HW_WEB_APP_SOURCES} ${HW_WEB_OWN_SOURCES})
 target_link_libraries(game PRIVATE hw_game hw_warnings SDL2::SDL2 PkgConfig::STB)
 target_include_directories(game PRIVATE src)
 target_compile_definitions(game PRIVATE HW_CONTENT_DIR="/content")
-# EM_ASM names its arguments $0, $1…
-target_compile_options(game PRIVATE -Wno-dollar-in-identifier-extension)
 set(HW_WEB_PRELOAD "--preload-file ${PROJECT_SOURCE_DIR}/content@/content")
 foreach(font IN LISTS HW_WEB_FONTS)
   string(APPEND HW_WEB_PRELOAD " --preload-file ${font}@${font}")
