@@ -1,6 +1,7 @@
 // The page in headless Chromium on a phone-sized landscape screen: a scripted touch sequence (the
 // stick dragged forward, Jump pressed while the stick is held, then Attack) moves and lifts the
-// hero; a coin count set on the first visit is still there after a reload; nothing reaches the
+// hero; a hidden tab stops the game; a coin count set on the first visit is still there after a
+// reload, and after one more without the server (the service worker's copy); nothing reaches the
 // console as an error. Screenshots go to build/web-test/ (and to HOLLOWICK_WEB_SHOTS when set).
 import assert from 'node:assert/strict';
 import {mkdirSync, writeFileSync} from 'node:fs';
@@ -108,7 +109,7 @@ after(async () => {
   if (server) server.close();
 });
 
-test('touch moves and lifts the hero, a coin count survives a reload, the console stays clean', {skip: !chromium && 'no Chromium'}, async () => {
+test('touch moves and lifts the hero, a hidden tab pauses, a coin count survives a reload, the console stays clean', {skip: !chromium && 'no Chromium'}, async () => {
   const start = await openGame('scene=Sandbox&pref=coins=250');
   assert.equal(start.prefs.coins, 250);
   assert.equal(start.canvas.cssWidth, screen.width, 'the game fills the screen');
@@ -166,6 +167,17 @@ test('touch moves and lifts the hero, a coin count survives a reload, the consol
   const audio = await page.evaluate('Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : "none"');
   assert.equal(audio, 'running');
 
+  // A hidden tab stops the game and its sound; shown again, it goes on.
+  const frameNow = '(() => Module.hwState().frame)()';
+  await page.evaluate(`Object.defineProperty(document, 'hidden', {configurable: true, get: () => true});
+                       document.dispatchEvent(new Event('visibilitychange'))`);
+  const hiddenAt = await page.evaluate(frameNow);
+  await sleep(500);
+  assert.equal(await page.evaluate(frameNow), hiddenAt, 'no frames while the tab is hidden');
+  await page.waitFor('Module.SDL2.audioContext.state === "suspended"', 5);
+  await page.evaluate(`delete document.hidden; document.dispatchEvent(new Event('visibilitychange'))`);
+  await page.waitFor(`${frameNow} > ${hiddenAt} + 5`, 10);
+
   // The coin count reached IndexedDB; a reload without the parameter reads it back.
   await page.waitFor('Module.hwSaves > 0 && !Module.hwSaving()', 20);
   const reloaded = await openGame('scene=Sandbox');
@@ -182,5 +194,14 @@ test('touch moves and lifts the hero, a coin count survives a reload, the consol
   console.log(`headless Chromium, SwiftShader, ${start.canvas.width}x${start.canvas.height} drawable: game work per frame ` +
               `mean ${stats.mean.toFixed(1)} ms, median ${stats.median.toFixed(1)} ms, p95 ${stats.p95.toFixed(1)} ms (${stats.frames} frames); ` +
               `displayed frame to frame median ${intervals[60].toFixed(1)} ms, p95 ${intervals[114].toFixed(1)} ms`);
+  assert.deepEqual(page.errors, [], 'no errors in the console');
+});
+
+test('once loaded, the page starts again without the server, and with its saved coins', {skip: !chromium && 'no Chromium'}, async () => {
+  await page.waitFor('navigator.serviceWorker.ready.then(() => !!navigator.serviceWorker.controller)', 30);
+  await new Promise((done) => { server.close(done); server.closeAllConnections(); });
+  server = null;
+  const offline = await openGame('scene=Sandbox');
+  assert.equal(offline.prefs.coins, 250);
   assert.deepEqual(page.errors, [], 'no errors in the console');
 });
