@@ -29,5 +29,5 @@ test('the game\'s test suite passes as WebAssembly under node', {skip: missing},
   assert.equal(result.status, 0, `hw_tests.js failed:\n${tail}`);
   const passed = /\[  PASSED  \] (\d+) tests?/.exec(result.stdout);
   assert.ok(passed && Number(passed[1]) > 0, `no test ran:\n${tail}`);
-  console.log(`${passed[1]} tests passed under node, ${excluded().length} left out (excluded-tests.txt)`);
+  console.log(`${passed[1]} tests passed under node; ${excluded().length} names or suites left out (excluded-tests.txt)`);
 });
