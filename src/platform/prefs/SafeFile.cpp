@@ -105,6 +105,13 @@ enum class MoveResult { Moved, Taken, Failed };
 
 /// Renames `from` to `to` only if `to` does not exist.
 MoveResult RenameNoReplace(const std::string& from, const std::string& to) {
+#ifdef __EMSCRIPTEN__
+    // The browser's file system has neither no-replace renames nor hard links, and one thread with
+    // no other process writes it: check, then rename.
+    struct stat taken {};
+    if (::lstat(to.c_str(), &taken) == 0) return MoveResult::Taken;
+    return ::rename(from.c_str(), to.c_str()) == 0 ? MoveResult::Moved : MoveResult::Failed;
+#else
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
         return MoveResult::Moved;
     if (errno == EEXIST) return MoveResult::Taken;
@@ -124,6 +131,7 @@ MoveResult RenameNoReplace(const std::string& from, const std::string& to) {
     struct stat existing {};
     if (::lstat(to.c_str(), &existing) == 0) return MoveResult::Taken;
     return ::rename(from.c_str(), to.c_str()) == 0 ? MoveResult::Moved : MoveResult::Failed;
+#endif
 }
 
 }  // namespace

@@ -94,7 +94,7 @@ std::shared_ptr<SceneLoadOperation> SceneLoader::LoadSceneAsync(int buildIndex) 
     op->m_File = file;
     op->m_BuildIndex = buildIndex;
     SceneLoadOperation* raw = op.get();
-    op->m_Worker = std::thread([raw] {
+    const auto parse = [raw] {
         Json document;
         std::string problem;
         if (ReadDocument(raw->m_File, document, problem, &raw->m_Progress)) {
@@ -104,7 +104,12 @@ std::shared_ptr<SceneLoadOperation> SceneLoader::LoadSceneAsync(int buildIndex) 
         }
         raw->m_Progress.store(0.9f);
         raw->m_Parsed.store(true);
-    });
+    };
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    parse();  // no threads in the web build: the file is parsed now, and activates as usual
+#else
+    op->m_Worker = std::thread(parse);
+#endif
     m_Pending.push_back(op);
     return op;
 }

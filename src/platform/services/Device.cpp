@@ -2,6 +2,9 @@
 
 #include <spawn.h>
 #include <sys/wait.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <algorithm>
 #include <cstring>
@@ -58,6 +61,10 @@ void Device::OpenURL(const std::string& url) {
     Log::Info("Open link: " + url);
     if (url.empty() || !m_Display) return;
 
+#ifdef __EMSCRIPTEN__
+    // In a page the link opens in a new tab; node (headless runs) has no window, and the log line is all.
+    EM_ASM({ if (typeof window === 'object') window.open(UTF8ToString($0), '_blank', 'noopener'); }, url.c_str());
+#else
     std::string program = m_Opener;
     std::string argument = url;
     char* argv[] = {program.data(), argument.data(), nullptr};
@@ -68,6 +75,7 @@ void Device::OpenURL(const std::string& url) {
         return;
     }
     m_Openers.push_back(pid);
+#endif
 }
 
 }  // namespace hw
