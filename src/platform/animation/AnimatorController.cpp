@@ -70,9 +70,12 @@ bool ControllerReader::IsObject(const Json& j, const std::string& location) {
 }
 
 void ControllerReader::CheckKeys(const Json& j, std::initializer_list<const char*> allowed) {
-    for (const auto& [key, value] : j.items())
+    // A plain name, not a structured binding: clang 14 (the fuzz build) cannot capture those.
+    for (const auto& item : j.items()) {
+        const std::string& key = item.key();
         if (std::none_of(allowed.begin(), allowed.end(), [&](const char* a) { return key == a; }))
             Error(key, "unknown key");
+    }
 }
 
 template <class T>
