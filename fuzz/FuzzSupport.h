@@ -28,7 +28,7 @@ inline void Check(bool condition, const char* what) {
 inline const std::string& ScratchDir() {
     // Never destroyed: the exit handler that removes the folder runs after static destructors.
     static const std::string* const dir = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "hollowick-fuzz-XXXXXX").string();
+        std::string pattern = (std::filesystem::temp_directory_path() / "hw-fuzz-XXXXXX").string();
         Check(mkdtemp(pattern.data()) != nullptr, "a scratch folder can be made");
         return new std::string(pattern);
     }();

@@ -74,7 +74,7 @@ void ControllerReader::CheckKeys(const Json& j, std::initializer_list<const char
     for (const auto& item : j.items()) {
         const std::string& key = item.key();
         if (std::none_of(allowed.begin(), allowed.end(), [&](const char* a) { return key == a; }))
-            Error(key, "unknown key");
+            Error(JsonText::Shorten(key), "unknown key");
     }
 }
 
