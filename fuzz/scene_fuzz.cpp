@@ -1,7 +1,7 @@
 // libFuzzer target for scene files: the input is written as a scene file and loaded through the
 // scene loader of an engine with every game type registered and the real content folder (so the
 // templates, meshes and presets a scene names resolve). A load either builds the scene or refuses it
-// with problem lines that each name the scene file first; nothing is written beside the file either way
+// with problem lines that each name the scene file (or a template it names) first; nothing is written beside the file either way
 // (the data folder belongs to the game: its save manager makes a save file on a first run).
 #include <cstddef>
 #include <cstdint>
@@ -44,9 +44,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     hw::SceneLoader& loader = world.engine->GetSystem<hw::SceneLoader>();
     if (!loader.LoadFileNow(world.file)) {
-        std::string problem;
-        for (const std::string& line : loader.lastErrors()) problem += (problem.empty() ? "" : "\n") + line;
-        hw::fuzz::CheckProblemLines(problem, world.file);
+        // A problem inside a template the scene names is reported against that template's file.
+        hw::fuzz::Check(!loader.lastErrors().empty(), "a refused scene reports a problem");
+        for (const std::string& line : loader.lastErrors()) {
+            const bool named = line.rfind(world.file + ": ", 0) == 0 || line.rfind(HW_CONTENT_DIR "/", 0) == 0;
+            hw::fuzz::Check(named, "every problem line names the scene or a file it names first");
+            hw::fuzz::Check(line.find('\n') == std::string::npos, "a problem stays on one line");
+            hw::fuzz::Check(line.size() <= 2 * world.file.size() + hw::fuzz::kLongestProblemLine,
+                            "a problem line quotes only a short piece");
+        }
     }
     hw::fuzz::CheckUnchanged(before, world.contentDir, "a scene load writes nothing");
     return 0;

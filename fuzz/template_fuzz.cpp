@@ -58,8 +58,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!loader.LoadFileNow(world.scene)) {
         hw::fuzz::Check(!loader.lastErrors().empty(), "a refused scene reports a problem");
         for (const std::string& line : loader.lastErrors()) {
-            hw::fuzz::Check(StartsWith(line, world.scene) || StartsWith(line, world.file),
-                            "every problem line names the scene or the template first");
+            hw::fuzz::Check(StartsWith(line, world.scene) || StartsWith(line, world.file) ||
+                                StartsWith(line, HW_CONTENT_DIR "/"),
+                            "every problem line names the scene, the template or a file they name first");
+            hw::fuzz::Check(line.find('\n') == std::string::npos, "a problem stays on one line");
             hw::fuzz::Check(line.size() <= world.scene.size() + world.file.size() + hw::fuzz::kLongestProblemLine,
                             "a problem line quotes only a short piece");
         }

@@ -220,6 +220,54 @@ TEST(BadInput, EveryBadContentFileIsOneLineNamingIt) {
     }
 }
 
+// Values of the right type but outside what they can mean, and files with many problems, are still
+// one line each: a default quality level past the list (read wide, so 2^32 is not taken for 0), and
+// a controller with fifty unknown keys (the first five and a count; an empty layer list is the fifty-first).
+TEST(BadInput, OutOfRangeValuesAndManyProblemsStayOneLine) {
+    std::string manyKeys = R"({"format": 1, "layers": [])";
+    for (int i = 0; i < 50; ++i) manyKeys += ", \"unknown" + std::to_string(i) + "\": 1";
+    manyKeys += "}";
+    const std::string project = R"({"format": 1, "scenes": [], "qualityLevels": ["Low", "High"], "defaultQualityLevel": )";
+    struct Case {
+        const char* name;
+        std::vector<Entry> files;
+        std::string args;
+        std::string line;  // "@" stands for the scratch folder; "…" ends a line checked by its start
+    };
+    const Case cases[] = {
+        {"a default quality level past the list", {{"c/project.json", project + "2}"}},
+         "--content '@/c' --scene-file '" HW_TEST_FIXTURES "/hierarchy.json'",
+         "@/c/project.json: defaultQualityLevel: expected an index into qualityLevels (0 to 1), found 2"},
+        {"a default quality level of 2^32", {{"c/project.json", project + "4294967296}"}},
+         "--content '@/c' --scene-file '" HW_TEST_FIXTURES "/hierarchy.json'",
+         "@/c/project.json: defaultQualityLevel: expected an index into qualityLevels, found 4294967296"},
+        {"a negative default quality level", {{"c/project.json", project + "-1}"}},
+         "--content '@/c' --scene-file '" HW_TEST_FIXTURES "/hierarchy.json'",
+         "@/c/project.json: defaultQualityLevel: expected an index into qualityLevels, found -1"},
+        {"a controller with fifty unknown keys",
+         {{"a.json", manyKeys},
+          {"s.json", R"({"format": 1, "objects": [{"name": "A", "components": [{"type": "StateMachine", "controller": "./a.json"}]}]})"}},
+         "--scene-file '@/s.json'",
+         "@/s.json: A: StateMachine.controller: ./a.json: (file): unknown0: unknown key; …"},
+    };
+    for (const Case& c : cases) {
+        const std::string dir = hw::test::ScratchDir("out-of-range");
+        Make(dir, c.files);
+        const RunResult r = RunHollowick("--headless --frames 1 --data-dir '" + dir + "/data' " + Replace(c.args, "@", dir));
+        EXPECT_EQ(r.status, 2) << c.name << "\n" << r.output;
+        const std::vector<std::string> lines = Lines(r.output);
+        ASSERT_EQ(lines.size(), 1u) << c.name << "\n" << r.output;
+        const std::string line = Replace(c.line, "@", dir);
+        if (line.size() >= 3 && line.compare(line.size() - 3, 3, "…") == 0) {
+            EXPECT_EQ(lines[0].rfind(line.substr(0, line.size() - 3), 0), 0u) << c.name << "\n" << lines[0];
+            EXPECT_NE(lines[0].find("; and 46 more problems"), std::string::npos) << c.name << "\n" << lines[0];
+            EXPECT_LE(lines[0].size(), 600u) << c.name;
+        } else {
+            EXPECT_EQ(lines[0], line) << c.name;
+        }
+    }
+}
+
 // Scripted input that cannot be used stops the start with status 2; every line names the script and
 // the line of it that is wrong, and a script of garbage gives a bounded message.
 TEST(BadInput, ABadInputScriptNamesItOnEveryLine) {

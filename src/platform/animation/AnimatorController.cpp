@@ -610,7 +610,10 @@ std::shared_ptr<AnimatorController> AnimatorController::LoadFile(const std::stri
     if (!JsonText::ReadFile(resolvedPath, document, problem, authoredPath)) return nullptr;
     std::vector<std::string> problems;
     auto controller = FromJson(document, authoredPath, problems);
-    for (std::size_t i = 0; i < problems.size(); ++i) problem += (i ? "; " : "") + problems[i];
+    // One line, so it is bounded: the first few problems and a count of the rest.
+    constexpr std::size_t kShown = 5;
+    for (std::size_t i = 0; i < problems.size() && i < kShown; ++i) problem += (i ? "; " : "") + problems[i];
+    if (problems.size() > kShown) problem += "; and " + std::to_string(problems.size() - kShown) + " more problems";
     return controller;
 }
 
