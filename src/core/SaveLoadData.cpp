@@ -46,6 +46,13 @@ bool SaveLoadData::SaveData(const GameData& data) {
         Log::Error("Cannot write the save file: there is no persistent-data directory");
         return false;
     }
+    // Something other than a file where the save belongs (a folder, say) would refuse this write and
+    // every later one: it is moved aside once, as a damaged save is, and the record written fresh.
+    std::error_code ec;
+    const std::filesystem::file_type kind = std::filesystem::status(path, ec).type();
+    if (kind != std::filesystem::file_type::not_found && kind != std::filesystem::file_type::regular &&
+        kind != std::filesystem::file_type::none)
+        SetAside(path, "is not a file");
     std::string error;
     if (!SafeFile::WriteAtomically(path, SaveFileCodec::Encode(data), &error)) {
         Log::Error("Cannot write the save file: " + error);

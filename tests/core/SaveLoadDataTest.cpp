@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -30,9 +31,20 @@ TEST(SaveLoadData, OnlyARegularFileCounts) {
     EXPECT_TRUE(capture.Contains("No File Found"));
 
     std::filesystem::create_directory(dir.Join("Hollowick.Data"));
+    std::ofstream(dir.Join("Hollowick.Data") + "/keep.txt") << "mine";
     EXPECT_FALSE(SaveLoadData::FileCheck());
-    EXPECT_FALSE(SaveLoadData::SaveData(GameData{}));  // a directory is in the way: refused, not removed
-    EXPECT_TRUE(std::filesystem::is_directory(dir.Join("Hollowick.Data")));
+    // A directory in the way is not removed: it is moved aside whole, and the record written fresh.
+    EXPECT_TRUE(SaveLoadData::SaveData(GameData{}));
+    EXPECT_TRUE(SaveLoadData::FileCheck());
+    int setAside = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+        if (entry.path().filename().string().rfind("Hollowick.Data.corrupt-", 0) != 0) continue;
+        ++setAside;
+        EXPECT_TRUE(entry.is_directory());
+        EXPECT_TRUE(std::filesystem::exists(entry.path() / "keep.txt"));
+    }
+    EXPECT_EQ(setAside, 1);
+    EXPECT_TRUE(capture.ContainsSubstring("Hollowick.Data is not a file; moved it to "));
 }
 
 TEST(SaveLoadData, WithoutADataDirectoryThereIsNoSaveFile) {

@@ -187,6 +187,10 @@ std::optional<int> ParseArguments(int argc, char** argv, Options& o) {
         return 2;
     }
     if (auto status = NeedFolder("the state dump", o.dumpState)) return status;
+    if (!o.desktop.screenshot.empty() && std::filesystem::is_directory(o.desktop.screenshot)) {
+        std::fprintf(stderr, "hollowick: cannot write the screenshot: %s is a folder\n", o.desktop.screenshot.c_str());
+        return 2;
+    }
     o.desktop.headless = o.headless;
     return std::nullopt;
 }
@@ -224,10 +228,8 @@ int Run(const Options& o) {
     EngineOptions engineOptions;
     engineOptions.contentRoot = o.contentDir;
     engineOptions.dataDir = DataDirectory::Resolve(o.dataDir);
-    if (engineOptions.dataDir.empty()) {
-        std::fprintf(stderr, "hollowick: no usable data directory\n");
-        return 2;
-    }
+    // Resolve has said which folder and why, on one line.
+    if (engineOptions.dataDir.empty()) return 2;
     engineOptions.seed = o.seed;
     engineOptions.headless = o.headless;
     Engine engine(engineOptions);

@@ -70,10 +70,11 @@ bool ControllerReader::IsObject(const Json& j, const std::string& location) {
 }
 
 void ControllerReader::CheckKeys(const Json& j, std::initializer_list<const char*> allowed) {
+    // A plain name, not a structured binding: clang 14 (the fuzz build) cannot capture those.
     for (const auto& item : j.items()) {
-        const std::string& key = item.key();  // a named reference: clang 14 cannot capture bindings
+        const std::string& key = item.key();
         if (std::none_of(allowed.begin(), allowed.end(), [&](const char* a) { return key == a; }))
-            Error(key, "unknown key");
+            Error(JsonText::Shorten(key), "unknown key");
     }
 }
 
@@ -609,7 +610,10 @@ std::shared_ptr<AnimatorController> AnimatorController::LoadFile(const std::stri
     if (!JsonText::ReadFile(resolvedPath, document, problem, authoredPath)) return nullptr;
     std::vector<std::string> problems;
     auto controller = FromJson(document, authoredPath, problems);
-    for (std::size_t i = 0; i < problems.size(); ++i) problem += (i ? "; " : "") + problems[i];
+    // One line, so it is bounded: the first few problems and a count of the rest.
+    constexpr std::size_t kShown = 5;
+    for (std::size_t i = 0; i < problems.size() && i < kShown; ++i) problem += (i ? "; " : "") + problems[i];
+    if (problems.size() > kShown) problem += "; and " + std::to_string(problems.size() - kShown) + " more problems";
     return controller;
 }
 

@@ -98,7 +98,8 @@ public:
     /// each as "file: location: problem".
     static std::shared_ptr<AnimatorController> FromJson(const Json& document, const std::string& file,
                                                         std::vector<std::string>& problems);
-    /// Reads and builds the file at `resolvedPath`; nullptr with the problems joined in `problem`.
+    /// Reads and builds the file at `resolvedPath`; nullptr with the problems joined in `problem`
+    /// (the first five, then "and N more problems").
     static std::shared_ptr<AnimatorController> LoadFile(const std::string& resolvedPath,
                                                         const std::string& authoredPath,
                                                         std::string& problem);

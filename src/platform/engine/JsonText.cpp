@@ -243,8 +243,29 @@ std::string JsonText::Quote(const Json& value) {
 }
 
 std::string JsonText::Shorten(std::string_view text) {
-    if (text.size() <= kMaxQuoted) return std::string(text);
-    return std::string(text.substr(0, Utf8Cut(text, kMaxQuoted))) + "…";
+    const bool cut = text.size() > kMaxQuoted;
+    if (cut) text = text.substr(0, Utf8Cut(text, kMaxQuoted));
+    std::string out;
+    out.reserve(text.size() + 3);
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte != 0x7f) {
+            out += c;
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else {
+            static constexpr char kHex[] = "0123456789abcdef";
+            out += "\\u00";
+            out += kHex[byte >> 4];
+            out += kHex[byte & 0xf];
+        }
+    }
+    if (cut) out += "…";
+    return out;
 }
 
 }  // namespace hw

@@ -41,7 +41,8 @@ public:
     /// of the quote, not of the value, and does not recurse deeper than the quote is long.
     static std::string Quote(const Json& value);
     /// `text` itself when it has at most kMaxQuoted bytes, else its first kMaxQuoted bytes
-    /// (never splitting a UTF-8 sequence) followed by "…".
+    /// (never splitting a UTF-8 sequence) followed by "…". Control characters are written as JSON
+    /// escapes ("\n", "\u0001"), so a key or name holding a line break cannot split a message line.
     static std::string Shorten(std::string_view text);
 };
 

@@ -105,7 +105,8 @@ private:
                                     std::string_view prefix) {
         for (const auto& [name, value] : object.items()) {
             if (std::find(allowed.begin(), allowed.end(), name) == allowed.end()) {
-                return "unknown field " + Quoted(JsonText::Shorten(std::string(prefix) + name));
+                // Quoted as JSON: the name may hold a line break, which must not split the message.
+                return "unknown field " + JsonText::Quote(json(std::string(prefix) + name));
             }
         }
         return {};

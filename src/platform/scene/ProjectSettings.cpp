@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <limits>
 
@@ -45,6 +46,7 @@ bool ProjectSettings::Load(const std::string& root) {
         fail("", "expected a JSON object, found " + detail::Describe(j));
         return false;
     }
+    bool defaultQualityRefused = false;  // one line for a bad index, not a second for the default left
     for (const auto& [key, value] : j.items()) {
         if (key == "format") continue;
         if (key == "scenes") {
@@ -133,11 +135,23 @@ bool ProjectSettings::Load(const std::string& root) {
                 fail(key, "expected an integer");
                 continue;
             }
-            defaultQualityLevel = value.get<int>();
+            // Read wide first: a narrowing read would turn 4294967296 into 0.
+            const bool huge = value.is_number_unsigned() && value.get<std::uint64_t>() > 0x7fffffffu;
+            const long long index = huge ? -1 : value.get<long long>();
+            if (index < 0 || index > 0x7fffffff) {
+                fail(key, "expected an index into qualityLevels, found " + JsonText::Quote(value));
+                defaultQualityRefused = true;
+                continue;
+            }
+            defaultQualityLevel = static_cast<int>(index);
         } else {
             fail(JsonText::Shorten(key), "unknown setting");
         }
     }
+    if (!defaultQualityRefused && static_cast<std::size_t>(defaultQualityLevel) >= qualityLevels.size())
+        fail("defaultQualityLevel", "expected an index into qualityLevels (0 to " +
+                                        std::to_string(qualityLevels.size() - 1) + "), found " +
+                                        std::to_string(defaultQualityLevel));
     for (const auto& [a, b] : ignoredLayerPairs)
         for (const std::string& name : {a, b})
             if (std::find(layers.begin(), layers.end(), name) == layers.end())
