@@ -49,11 +49,14 @@ bool ReadName(const Json& j, const char* key, std::string& out, LoadContext& ctx
 
 bool CheckKeys(const Json& j, std::initializer_list<const char*> known, LoadContext& ctx) {
     bool ok = true;
-    for (const auto& [key, value] : j.items())
+    // A plain name, not a structured binding: clang 14 (the fuzz build) cannot capture those.
+    for (const auto& item : j.items()) {
+        const std::string& key = item.key();
         if (std::none_of(known.begin(), known.end(), [&](const char* k) { return key == k; })) {
             ctx.Error(key, "unknown field");
             ok = false;
         }
+    }
     return ok;
 }
 

@@ -35,7 +35,7 @@ void Caption(SceneObject& parent, const std::string& text, int size, Vec2 anchor
     label->text = text;
     label->fontSize = size;
     label->fontStyle = FontStyle::Bold;
-    label->color = Color(1, 1, 1, 1);
+    label->color = Color{1, 1, 1, 1};
 }
 
 void AnswerButton(const char* name, SceneObject& box, const std::string& text, float x, Color color,
@@ -72,13 +72,13 @@ bool NativeDialog::Show(const Request& request) {
     canvas->sortingOrder = kSortingOrder;
     root.AddComponent<InputDispatcher>();  // the dialog answers even in a scene without one
     SceneObject& dim = Element("Dim", root, Vec2(0.0f), Vec2(1.0f), Vec2(0.0f), Vec2(0.0f));
-    dim.AddComponent<Image>()->color = Color(0, 0, 0, 0.6f);
+    dim.AddComponent<Image>()->color = Color{0, 0, 0, 0.6f};
     SceneObject& box = Element("Box", root, Vec2(0.5f), Vec2(0.5f), Vec2(0.0f), Vec2(900.0f, 520.0f));
-    box.AddComponent<Image>()->color = Color(0.15f, 0.2f, 0.4f, 1.0f);
+    box.AddComponent<Image>()->color = Color{0.15f, 0.2f, 0.4f, 1.0f};
     Caption(box, request.title, 64, Vec2(0.0f, 0.72f), Vec2(1.0f, 1.0f));
     Caption(box, request.message, 44, Vec2(0.05f, 0.38f), Vec2(0.95f, 0.72f));
-    AnswerButton("Yes", box, request.yes, -180.0f, Color(0.2f, 0.72f, 0.3f, 1.0f), true);
-    AnswerButton("No", box, request.no, 180.0f, Color(0.45f, 0.5f, 0.6f, 1.0f), false);
+    AnswerButton("Yes", box, request.yes, -180.0f, Color{0.2f, 0.72f, 0.3f, 1.0f}, true);
+    AnswerButton("No", box, request.no, 180.0f, Color{0.45f, 0.5f, 0.6f, 1.0f}, false);
     s_Open = &root;
     s_Link = request.link;
     Log::Info("NativeDialog: " + request.title);
