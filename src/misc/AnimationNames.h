@@ -3,6 +3,10 @@
 
 namespace hw {
 
+class Component;
+class StateMachine;
+class TextLabel;
+
 /// The showcase character's animations as its "AnimNum" parameter numbers them (1 to 11).
 class AnimationNames {
 public:
@@ -18,6 +22,10 @@ public:
                                                "Simple Jump",     "Fall Down / Die"};
         return value >= kFirst && value <= kLast ? kNames[value - kFirst] : std::string_view();
     }
+
+    /// The arrow buttons' release: "AnimNum" becomes `next` of its value and `label` shows the new
+    /// animation's name (unchanged for a value without one); logged, naming `button`, without `anim`.
+    static void Step(const Component& button, StateMachine* anim, TextLabel* label, int (*next)(int));
 };
 
 }  // namespace hw
