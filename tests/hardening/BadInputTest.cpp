@@ -152,6 +152,8 @@ TEST(BadInput, EveryBadContentFileIsOneLineNamingIt) {
     const std::string animatorScene =
         R"({"format": 1, "objects": [{"name": "A", "components": [{"type": "StateMachine", "controller": "./a.json"}]}]})";
     const std::string templateScene = R"({"format": 1, "objects": [{"template": "./t.json", "id": "t1"}]})";
+    const std::string sequenceScene =
+        R"({"format": 1, "objects": [{"name": "A", "components": [{"type": "SequencePlayer", "sequence": "./q.json"}]}]})";
     struct Kind {
         const char* name;
         std::string file;         // the bad file
@@ -169,6 +171,8 @@ TEST(BadInput, EveryBadContentFileIsOneLineNamingIt) {
          "@/s.json: A: StateMachine.controller: ./a.json: ", "./a.json"},
         {"sound preset", "p.json", {{"s.json", audioScene}}, "--scene-file '@/s.json'",
          "@/s.json: A: AudioSource.clip: @/p.json: ", ""},
+        {"sequence", "q.json", {{"s.json", sequenceScene}}, "--scene-file '@/s.json'",
+         "@/s.json: A: SequencePlayer.sequence: ./q.json: ", "./q.json"},
     };
     struct Content {
         const char* name;

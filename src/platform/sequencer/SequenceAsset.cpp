@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <map>
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/JsonText.h"
 #include "platform/engine/LoadContext.h"
 #include "platform/sequencer/TrackKind.h"
 
@@ -284,14 +284,10 @@ std::shared_ptr<SequenceAsset> SequenceAsset::LoadFile(const std::string& resolv
                                                        const std::string& authoredPath,
                                                        std::vector<std::string>& errors) {
     errors.clear();
-    std::ifstream in(resolvedPath);
-    if (!in) {
-        errors.push_back(authoredPath + ": (file): cannot open the sequence");
-        return nullptr;
-    }
-    const Json description = Json::parse(in, nullptr, false);
-    if (description.is_discarded()) {
-        errors.push_back(authoredPath + ": (file): not valid JSON");
+    Json description;
+    std::string problem;
+    if (!JsonText::ReadFile(resolvedPath, description, problem, authoredPath)) {
+        errors.push_back(problem);
         return nullptr;
     }
     return Parse(description, authoredPath, errors);
