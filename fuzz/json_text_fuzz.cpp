@@ -16,6 +16,19 @@ namespace {
 bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 bool IsControl(unsigned char byte) { return byte < 0x20 || byte == 0x7f; }
 
+/// True when the byte at `cut` continues a sequence whose lead lies before it (stray continuation
+/// bytes, which no lead claims, are no sequence and may be cut anywhere).
+bool SplitsSequence(std::string_view whole, std::size_t cut) {
+    if (cut >= whole.size() || !IsContinuation(static_cast<unsigned char>(whole[cut]))) return false;
+    for (std::size_t back = 1; back <= 3 && back <= cut; ++back) {
+        const auto byte = static_cast<unsigned char>(whole[cut - back]);
+        if (IsContinuation(byte)) continue;
+        const std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+        return length > back;
+    }
+    return false;
+}
+
 /// A quote of `whole`: short, on one line, and cut (if at all) at a character boundary.
 void CheckShort(const std::string& quote, std::string_view whole) {
     static constexpr std::string_view kEllipsis = "\xE2\x80\xA6";
@@ -34,8 +47,7 @@ void CheckShort(const std::string& quote, std::string_view whole) {
         if (!hasControl) {
             const std::size_t cut = quote.size() - kEllipsis.size();
             hw::fuzz::Check(whole.substr(0, cut) == std::string_view(quote).substr(0, cut), "a cut quote is a prefix");
-            hw::fuzz::Check(!IsContinuation(static_cast<unsigned char>(whole[cut])),
-                            "a cut never splits a UTF-8 sequence");
+            hw::fuzz::Check(!SplitsSequence(whole, cut), "a cut never splits a UTF-8 sequence");
         }
     }
 }

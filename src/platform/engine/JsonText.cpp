@@ -142,10 +142,21 @@ std::string LibraryProblem(const DomBuilder& builder) {
     return text;
 }
 
+/// The byte count of the sequence a UTF-8 lead byte starts (1 for ASCII and for bytes that lead nothing).
+std::size_t Utf8Length(unsigned char lead) { return lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1; }
+
+/// `limit`, or less when the byte there continues a sequence that starts before it. A sequence is at
+/// most four bytes, so the lead is looked for at most three bytes back; continuation bytes that belong
+/// to no lead (the text is not UTF-8 there) are cut where they stand, so that garbage still keeps its
+/// quote instead of losing it whole.
 std::size_t Utf8Cut(std::string_view text, std::size_t limit) {
-    std::size_t cut = limit;
-    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
-    return cut;
+    if (limit >= text.size() || (static_cast<unsigned char>(text[limit]) & 0xC0) != 0x80) return limit;
+    for (std::size_t back = 1; back <= 3 && back <= limit; ++back) {
+        const auto byte = static_cast<unsigned char>(text[limit - back]);
+        if ((byte & 0xC0) == 0x80) continue;
+        return Utf8Length(byte) > back ? limit - back : limit;
+    }
+    return limit;
 }
 
 void AppendString(const std::string& text, std::string& out) {

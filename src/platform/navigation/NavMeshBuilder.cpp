@@ -134,9 +134,29 @@ std::shared_ptr<NavMeshData> NavMeshBuilder::Build(const NavMeshBuildSettings& s
     cfg.maxVertsPerPoly = 6;
     cfg.detailSampleDist = cfg.cs * 6.0f;
     cfg.detailSampleMaxError = cfg.ch;
+    // Recast trusts its input: a position beyond the float range, or a grid of no cells or of more
+    // cells than memory holds, would crash or exhaust it rather than fail.
+    if (!std::all_of(m_Vertices.begin(), m_Vertices.end(), [](float v) { return std::isfinite(v); })) {
+        error = "a collider lies beyond the float range";
+        return nullptr;
+    }
     rcCalcBounds(m_Vertices.data(), nverts, cfg.bmin, cfg.bmax);
     // Half a cell below the geometry, so a floor on a whole cell boundary is not lifted a full cell.
     cfg.bmin[1] -= cfg.ch * 0.5f;
+    const double across = (double(cfg.bmax[0]) - cfg.bmin[0]) / cfg.cs;
+    const double along = (double(cfg.bmax[2]) - cfg.bmin[2]) / cfg.cs;
+    if (across + 0.5 < 1.0 || along + 0.5 < 1.0) {
+        error = "the colliders cover no ground (every one is flat across, e.g. scaled to zero)";
+        return nullptr;
+    }
+    if ((across + 0.5) * (along + 0.5) > double(kMaxCells)) {
+        char cell[32];
+        std::snprintf(cell, sizeof cell, "%g", cfg.cs);
+        error = "the colliders span " + std::to_string(static_cast<long long>(across + 0.5)) + " x " +
+                std::to_string(static_cast<long long>(along + 0.5)) + " cells of " + cell + " m, more than " +
+                std::to_string(kMaxCells) + "; use larger cells";
+        return nullptr;
+    }
     rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
 
     struct Owned {

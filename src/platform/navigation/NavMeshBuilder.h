@@ -16,6 +16,10 @@ class SceneObject;
 /// does not). Boxes and mesh colliders contribute their faces; spheres and capsules their boxes.
 class NavMeshBuilder {
 public:
+    /// The most cells a height field may have (about 130 MB of Recast's span columns): a level is a
+    /// few hundred metres across, so more means a stray collider far away or cells far too small.
+    static constexpr long long kMaxCells = 16'000'000;
+
     /// Collects the triangles under `roots` (world space).
     void Collect(const std::vector<SceneObject*>& roots, std::uint32_t layerMask);
     /// Builds the mesh from what was collected; null (with `error` set) when nothing walkable exists.

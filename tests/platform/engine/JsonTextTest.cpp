@@ -83,5 +83,26 @@ TEST(JsonText, QuotesAreShortWhateverTheValue) {
     for (const Case& c : cases) EXPECT_EQ(JsonText::Quote(c.value), c.quote) << c.name;
 }
 
+// A cut backs off to the start of a character the limit would split, but never further than a
+// character is long: bytes that continue no character (not UTF-8 at all) are cut where they stand,
+// so even garbage keeps its quote.
+TEST(JsonText, ShortenCutsAtACharacterBoundaryOrAtTheLimit) {
+    const std::string stray(102, '\x8b');
+    const std::string emoji = "\xF0\x9F\x90\xB8";  // four bytes
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string shortened;
+    };
+    const Case cases[] = {
+        {"stray continuation bytes", stray + "{", std::string(80, '\x8b') + "…"},
+        {"a two-byte character across the limit", std::string(79, 'a') + "é", std::string(79, 'a') + "…"},
+        {"a four-byte character across the limit", std::string(78, 'a') + emoji, std::string(78, 'a') + "…"},
+        {"a four-byte character ending at the limit", std::string(76, 'a') + emoji + "b",
+         std::string(76, 'a') + emoji + "…"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(JsonText::Shorten(c.text), c.shortened) << c.name;
+}
+
 }  // namespace
 }  // namespace hw

@@ -31,6 +31,12 @@ std::string Agent(const std::string& name, Vec3 at, const std::string& fields = 
            R"(], "components": [{"type": "PathAgent", "speed": 4)" + fields + "}]}";
 }
 
+std::string LogText(TestWorld& world) {
+    std::string text;
+    for (const LogEntry& e : world.log().entries()) text += e.text + "\n";
+    return text;
+}
+
 float Flat(Vec3 a, Vec3 b) {
     return glm::length(Vec2(a.x - b.x, a.z - b.z));
 }
@@ -150,6 +156,31 @@ TEST(NavigationMeshTest, ASceneWithNothingToWalkOnSaysSoAndItsAgentsStayOff) {
     EXPECT_TRUE(
         world.log().ContainsSubstring("NavigationMesh on Nav: no mesh: no solid collider to walk on"));
     EXPECT_FALSE(world.Find<PathAgent>("Walker").isOnNavMesh());
+}
+
+// Geometry that Recast cannot take is refused with a line, never handed to it: it would crash on a
+// grid of no cells and exhaust memory on one of billions.
+TEST(NavigationMeshTest, GroundRecastCannotTakeIsRefusedWithALine) {
+    struct Case {
+        const char* name;
+        std::string floor;  // the floor's object fields
+        const char* problem;
+    };
+    const Case cases[] = {
+        {"a floor scaled to zero across", R"("scale": [0, 1, 1])", "the colliders cover no ground"},
+        {"a floor kilometres wide", R"("scale": [100000, 1, 100000])", "the colliders span 15000000 x 15000000 cells of 0.2 m"},
+        {"a floor beyond the float range", R"("scale": [1e38, 1, 1e38])", "a collider lies beyond the float range"},
+    };
+    for (const Case& c : cases) {
+        TestWorld world(R"({"format": 1, "objects": [
+            {"name": "Nav", "components": [{"type": "NavigationMesh"}]},
+            {"name": "Floor", )" + c.floor + R"(, "components": [{"type": "BoxCollider", "size": [30, 1, 30]}]},
+            {"name": "Walker", "components": [{"type": "PathAgent"}]}]})");
+        ASSERT_TRUE(world.loaded()) << c.name;
+        EXPECT_TRUE(world.log().ContainsSubstring(std::string("NavigationMesh on Nav: no mesh: ") + c.problem))
+            << c.name << "\n" << LogText(world);
+        EXPECT_FALSE(world.Find<PathAgent>("Walker").isOnNavMesh()) << c.name;
+    }
 }
 
 TEST(PathAgentTest, StandsStillWhileItsStateMachineIsFrozen) {
