@@ -180,17 +180,21 @@ TEST_F(DroidSightTest, OwnCollidersNeverBlockButAnotherObjectsDo) {
 }
 
 TEST_F(DroidSightTest, ThePlayersVelocityIsItsCapsulesMotion) {
-    TestWorld world(test::DroidScene(Droid()));
-    auto& sight = world.Find<DroidSight>("Droid");
-    auto& capsule = world.Find<CharacterCapsule>("Hero");
-    world.Step(1);
-    EXPECT_EQ(sight.playerVelocity(), Vec3(0.0f));
-    for (int i = 0; i < 5; ++i) {
-        capsule.Move(Vec3(2.0f / 60.0f, 0.0f, 0.0f));
-        const Vec3 v = sight.playerVelocity();
-        EXPECT_NEAR(v.x, 2.0f, 1e-3f);
-        EXPECT_NEAR(v.z, 0.0f, 1e-3f);
+    // Also when the hero carries a kinematic body, which reports no motion of a capsule-driven hero.
+    for (const std::string& heroExtra : {std::string(), std::string(R"(, {"type": "RigidBody", "isKinematic": true})")}) {
+        TestWorld world(test::DroidScene(Droid(), Vec3(0.0f, 0.05f, 6.0f), heroExtra));
+        ASSERT_TRUE(world.loaded());
+        auto& sight = world.Find<DroidSight>("Droid");
+        auto& capsule = world.Find<CharacterCapsule>("Hero");
         world.Step(1);
+        EXPECT_EQ(sight.playerVelocity(), Vec3(0.0f));
+        for (int i = 0; i < 5; ++i) {
+            capsule.Move(Vec3(2.0f / 60.0f, 0.0f, 0.0f));
+            const Vec3 v = sight.playerVelocity();
+            EXPECT_NEAR(v.x, 2.0f, 1e-3f) << heroExtra;
+            EXPECT_NEAR(v.z, 0.0f, 1e-3f) << heroExtra;
+            world.Step(1);
+        }
     }
 }
 
