@@ -1,5 +1,6 @@
 #include "enemies/EnemiesTypes.h"
 
+#include "enemies/AIBehaviour.h"
 #include "enemies/AI_Health.h"
 #include "enemies/ChomperBehavior.h"
 #include "enemies/ChomperSMBAttack.h"
@@ -9,9 +10,12 @@
 #include "enemies/ChomperSMBPursuit.h"
 #include "enemies/ChomperSMBReturn.h"
 #include "enemies/ChomperSMBSpotted.h"
+#include "enemies/DroidDestroyer.h"
+#include "enemies/DroidHealth.h"
 #include "enemies/EffectEvents.h"
 #include "enemies/EnemyController.h"
 #include "enemies/EnemyControllerStateSetterSMB.h"
+#include "enemies/Explosion.h"
 #include "enemies/FootStepEffect.h"
 #include "enemies/HealthUI.h"
 #include "enemies/PEDestoryTimed.h"
@@ -34,6 +38,10 @@ void RegisterEnemiesTypes(TypeRegistry& registry) {
     registry.Register<FootStepEffect, Component>("FootStepEffect");
     registry.Register<ParticleSystemController, Component>("ParticleSystemController");
     registry.Register<PEDestoryTimed, Component>("PEDestoryTimed");
+    registry.Register<AIBehaviour, Component>("AIBehaviour");
+    registry.Register<DroidHealth, HealthComponent>("DroidHealth");
+    registry.Register<DroidDestroyer, Component>("DroidDestroyer");
+    registry.Register<Explosion, Component>("Explosion");
     StateBehaviourRegistry& behaviours = StateBehaviourRegistry::Global();
     behaviours.Register<ChomperSMBIdle>("ChomperSMBIdle");
     behaviours.Register<ChomperSMBSpotted>("ChomperSMBSpotted");

@@ -3,6 +3,7 @@
 #include "platform/animation/AnimationTypes.h"
 #include "platform/audio/AudioTypes.h"
 #include "platform/camerarig/CameraRigTypes.h"
+#include "platform/droids/DroidTypes.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/EngineTypes.h"
 #include "platform/engine/TypeRegistry.h"
@@ -46,6 +47,7 @@ void RegisterPlatformTypes(TypeRegistry& registry) {
     RegisterSequencerTypes(registry);
     RegisterNavigationTypes(registry);
     RegisterKitTypes(registry);
+    RegisterDroidTypes(registry);
 }
 
 }  // namespace hw

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/physics/BodyVelocity.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/RaycastHit.h"
 
@@ -24,7 +25,7 @@ constexpr bool HasFlag(CollisionFlags flags, CollisionFlags flag) {
 /// climbs steps up to `stepOffset` while grounded, and keeps `skinWidth` clear of what it touches.
 /// It is a collider on its object for queries and contacts: it enters triggers like a body, and
 /// simulated bodies collide with it.
-class CharacterCapsule final : public Collider {
+class CharacterCapsule final : public Collider, public BodyVelocity {
 public:
     float radius = 0.5f;
     /// End to end, caps included; the capsule is at least a sphere.
@@ -48,6 +49,7 @@ public:
     CollisionFlags collisionFlags() const { return m_Flags; }
     /// The last move's displacement over the time it took.
     Vec3 velocity() const { return m_Velocity; }
+    Vec3 bodyVelocity() const override { return m_Velocity; }
 
     void SetRadius(float value);
     void SetHeight(float value);

@@ -5,6 +5,7 @@
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/CharacterCapsule.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/Joint.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/SphereCollider.h"
@@ -19,6 +20,9 @@ void RegisterPhysicsTypes(TypeRegistry& registry) {
     registry.Register<MeshCollider, Collider>("MeshCollider");
     registry.Register<CharacterCapsule, Collider>("CharacterCapsule");
     registry.Register<RigidBody>("RigidBody");
+    registry.Register<Joint>("Joint");
+    registry.Register<FixedJoint, Joint>("FixedJoint");
+    registry.Register<HingeJoint, Joint>("HingeJoint");
 }
 
 }  // namespace hw

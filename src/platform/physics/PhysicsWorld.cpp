@@ -69,6 +69,7 @@ PhysicsWorld::PhysicsWorld(Engine& engine) : m_Engine(engine), m_Contacts(*this)
                                                         m_Solver.get(), m_Configuration.get());
     m_Filter = std::make_unique<Filter>();
     m_World->getPairCache()->setOverlapFilterCallback(m_Filter.get());
+    m_Joints = std::make_unique<JointSet>(*m_World);
     // Objects that do not move are not re-bounded every step: the world updates their bounds itself
     // when their transforms change.
     m_World->setForceUpdateAllAabbs(false);
@@ -81,6 +82,7 @@ PhysicsWorld::PhysicsWorld(Engine& engine) : m_Engine(engine), m_Contacts(*this)
 PhysicsWorld::~PhysicsWorld() {
     // The engine unloads every scene before its systems go, so this is a safety net for components
     // that outlive the world in unusual set-ups: they are cut loose rather than left dangling.
+    m_Joints->Clear();
     while (!m_Bodies.empty()) RemoveBody(*m_Bodies.back());
     while (!m_Colliders.empty()) RemoveCollider(*m_Colliders.back());
 }
@@ -274,6 +276,7 @@ void PhysicsWorld::AddBody(RigidBody& body) {
 
 void PhysicsWorld::RemoveBody(RigidBody& body) {
     if (body.m_World != this) return;
+    m_Joints->BodyLeaving(body);  // no constraint may outlive the Bullet body it holds
     if (body.m_InBulletWorld) {
         m_World->removeRigidBody(body.m_Body.get());
         body.m_InBulletWorld = false;
@@ -317,6 +320,7 @@ void PhysicsWorld::RebuildBody(RigidBody& body) {
             Reinsert(*rider->m_Object);
         }
     if (body.m_Parts.empty()) {
+        m_Joints->BodyLeaving(body);
         body.m_Body.reset();
         body.m_Compound.reset();
         return;
@@ -461,8 +465,10 @@ void PhysicsWorld::OnStepSimulate() {
     SyncTransforms();
     for (std::size_t i = 0; i < m_Bodies.size(); ++i) BeforeStep(*m_Bodies[i], dt);
     SyncTransforms();  // kinematic moves carry their riders along before contacts are computed
+    m_Joints->BeforeStep(dt);
     m_World->stepSimulation(dt, 0, dt);
     for (std::size_t i = 0; i < m_Bodies.size(); ++i) AfterStep(*m_Bodies[i], dt);
+    m_Joints->AfterStep();
     m_Contacts.Collect(*m_Dispatcher);
     m_Contacts.Deliver();
 }

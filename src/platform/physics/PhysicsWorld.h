@@ -7,6 +7,7 @@
 #include "platform/engine/EngineSystem.h"
 #include "platform/math/Math.h"
 #include "platform/physics/ContactTracker.h"
+#include "platform/physics/JointSet.h"
 #include "platform/physics/MeshShapeCache.h"
 #include "platform/physics/RaycastHit.h"
 #include "platform/physics/TriggerInteraction.h"
@@ -90,6 +91,8 @@ public:
     std::size_t bodyCount() const { return m_Bodies.size(); }
     /// Distinct meshes that mesh colliders in the world use.
     std::size_t meshShapeCount() const { return m_Meshes.size(); }
+    /// The world's joints and their constraints.
+    JointSet& joints() { return *m_Joints; }
 
     // Registration, for the physics components.
     void AddCollider(Collider& collider);
@@ -148,6 +151,7 @@ private:
     std::unique_ptr<btConstraintSolver> m_Solver;
     std::unique_ptr<btDiscreteDynamicsWorld> m_World;
     std::unique_ptr<Filter> m_Filter;
+    std::unique_ptr<JointSet> m_Joints;  // after m_World: constraints go before the Bullet world
     ContactTracker m_Contacts;
     MeshShapeCache m_Meshes;
     Vec3 m_Gravity{0.0f, -9.81f, 0.0f};

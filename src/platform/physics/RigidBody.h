@@ -7,6 +7,7 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/TypeRegistry.h"
+#include "platform/physics/BodyVelocity.h"
 #include "platform/physics/PhysicsProxy.h"
 #include "platform/physics/RaycastHit.h"
 #include "platform/physics/TriggerInteraction.h"
@@ -47,7 +48,7 @@ HW_ENUM_NAMES(CollisionDetectionMode, {"Discrete", CollisionDetectionMode::Discr
 ///
 /// The fields are the body's live state: `velocity` and `angularVelocity` are read back after every
 /// step and may be written at any time; the flags and mass take effect at the next step.
-class RigidBody final : public Component {
+class RigidBody final : public Component, public BodyVelocity {
 public:
     float mass = 1.0f;
     float drag = 0.0f;
@@ -82,6 +83,7 @@ public:
     void MoveRotation(Quat rotation);
     Vec3 position() const;
     Quat rotation() const;
+    Vec3 bodyVelocity() const override { return velocity; }
     /// Sweeps the body's solid colliders along `direction` up to `maxDistance`, against every
     /// collider its layer collides with (its own colliders excepted); the nearest hit wins.
     bool SweepTest(Vec3 direction, RaycastHit& hit, float maxDistance = kInfinity,
@@ -102,6 +104,7 @@ private:
     friend class PhysicsWorld;
     friend class Collider;
     friend class ContactTracker;
+    friend class JointSet;
     friend struct QueryFilter;
 
     /// A solid collider of the body's shape, placed in the body's frame.
