@@ -13,10 +13,14 @@
 #include "enemies/EnemyController.h"
 #include "enemies/EnemyControllerStateSetterSMB.h"
 #include "enemies/FootStepEffect.h"
+#include "enemies/GrenadierGrenade.h"
 #include "enemies/HealthUI.h"
 #include "enemies/PEDestoryTimed.h"
 #include "enemies/ParticleSystemController.h"
+#include "enemies/Player_Projectile.h"
+#include "enemies/RangeWeapon.h"
 #include "enemies/ReplaceWithRagdoll.h"
+#include "enemies/Spit.h"
 #include "enemies/Stun.h"
 #include "platform/animation/StateBehaviourRegistry.h"
 #include "platform/engine/TypeRegistry.h"
@@ -34,6 +38,10 @@ void RegisterEnemiesTypes(TypeRegistry& registry) {
     registry.Register<FootStepEffect, Component>("FootStepEffect");
     registry.Register<ParticleSystemController, Component>("ParticleSystemController");
     registry.Register<PEDestoryTimed, Component>("PEDestoryTimed");
+    registry.Register<GrenadierGrenade, Component>("GrenadierGrenade");
+    registry.Register<Spit, GrenadierGrenade>("Spit");
+    registry.Register<RangeWeapon, Component>("RangeWeapon");
+    registry.Register<Player_Projectile, Component>("Player_Projectile");
     StateBehaviourRegistry& behaviours = StateBehaviourRegistry::Global();
     behaviours.Register<ChomperSMBIdle>("ChomperSMBIdle");
     behaviours.Register<ChomperSMBSpotted>("ChomperSMBSpotted");
