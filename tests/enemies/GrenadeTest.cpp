@@ -231,6 +231,25 @@ TEST(GrenadeEffectTest, AnAirBurstPutsTheEffectOnTheGroundBelowWhenAskedTo) {
     }
 }
 
+// The burst sound leaves the blob at its first burst and is brought to every later one.
+TEST(SpitBurstTest, TheBurstSoundIsHeardWhereEachBurstHappens) {
+    TestWorld world(test::kLauncherScene);
+    ASSERT_TRUE(world.loaded());
+    world.Step(1);
+    auto& weapon = world.Find<RangeWeapon>("Launcher");
+    for (const Vec3& target : {Vec3(4, 0, 2), Vec3(-4, 0, 2)}) {
+        SCOPED_TRACE(target.x);
+        Spit& blob = test::Fire(weapon, target);
+        Vec3 last = blob.transform().position();
+        ASSERT_TRUE(StepUntil(world, [&] {
+            if (blob.sceneObject().activeSelf()) last = blob.transform().position();
+            return !blob.sceneObject().activeSelf();
+        }));
+        EXPECT_LT(Distance(blob.explosionPlayer->transform().position(), last), 0.2f);
+        EXPECT_LT(Distance(blob.vfxInstance()->transform().position(), Vec3(last.x, 0.1f, last.z)), 0.3f);
+    }
+}
+
 TEST(SpitBounceTest, ABlobWithATimerOfZeroBouncesOnEveryContactAndNeverBursts) {
     TestWorld world(test::kLauncherScene);
     ASSERT_TRUE(world.loaded());

@@ -116,6 +116,20 @@ TEST(RangeWeaponTest, APoolWithEveryBlobOutGrowsByOneForTheNextLoad) {
     EXPECT_EQ(l.weapon->projectilePool()->IdOf(l.weapon->loadedProjectile()->sceneObject()), 5);
 }
 
+// A launcher destroyed with blobs in the air (its creature removed): they end as usual and, having no
+// pool to go back to, are destroyed; the camera is lowered all the same.
+TEST(RangeWeaponTest, BlobsOutliveTheirLauncherAndAreDestroyedWhenTheyEnd) {
+    LauncherWorld l;
+    Spit& blob = test::Fire(*l.weapon, Vec3(3, 0, 3));
+    Ref<SceneObject> object(&blob.sceneObject());
+    Destroy(l.weapon->sceneObject());
+    l.world.Step(1);
+    ASSERT_TRUE(object);
+    EXPECT_EQ(blob.pool(), nullptr);
+    ASSERT_TRUE(StepUntil(l.world, [&] { return !object; }));
+    EXPECT_EQ(l.camera->priority, 10);
+}
+
 TEST(RangeWeaponTest, BadSetupsAreOneLineEachAndFireNothing) {
     TestWorld world(R"({"format": 1, "objects": [
         {"name": "NoTemplate", "components": [{"type": "RangeWeapon"}]},
