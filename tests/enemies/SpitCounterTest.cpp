@@ -53,6 +53,16 @@ TEST(SpitCounterTest, AStrikeWithinTheBlastDelayTurnsTheBlobBackInsteadOfBurstin
     EXPECT_EQ(c.camera->priority, 12) << "the shot holds the camera until it hits";
 }
 
+TEST(SpitCounterTest, ABurstNextToTheHeroHurtsTheHero) {
+    CounterWorld c;
+    auto& hero = c.world.Find<DamageReceiver>("Main_Player");
+    const int before = hero.currentHitPoints;
+    const Vec3 feet = c.world.Object("Main_Player").transform().position();
+    Spit& blob = test::Fire(*c.weapon, feet + Vec3(0.5f, 0, 0.5f));
+    ASSERT_TRUE(StepUntil(c.world, [&] { return !blob.sceneObject().activeSelf(); }));
+    EXPECT_EQ(hero.currentHitPoints, before - 1);
+}
+
 TEST(SpitCounterTest, TwoStrikesInOneSwingMakeOneReturnedShot) {
     CounterWorld c;
     Spit& blob = test::Fire(*c.weapon, Vec3(3, 0, 3));
