@@ -6,6 +6,7 @@
 #include "platform/kit/DamageReceiver.h"
 #include "platform/kit/ObjectPool.h"
 #include "platform/kit/RandomAudioPlayer.h"
+#include "platform/physics/RigidBody.h"
 #include "platform/render/ParticleEffect.h"
 
 namespace hw {
@@ -71,6 +72,29 @@ TEST(SpitCounterTest, TwoStrikesInOneSwingMakeOneReturnedShot) {
     test::Strike(c.world, blob);
     c.world.Step(1);
     EXPECT_EQ(CountNamed(c.world, "PlayerProjectile"), 1);
+}
+
+// Through a staff's own sweep: two blobs of two launchers inside one swing each turn back once,
+// however many steps the swing sweeps them.
+TEST(SpitCounterTest, TheStaffsSweepTurnsEachBlobInItsPathBackOnce) {
+    CounterWorld c;
+    MeleeWeapon& staff = c.world.Find<MeleeWeapon>("SwingStaff");
+    auto& other = c.world.Find<RangeWeapon>("Launcher2");
+    Spit& a = test::Fire(*c.weapon, Vec3(0, 8, 30));
+    Spit& b = test::Fire(other, Vec3(4, 8, 30));
+    c.world.Step(3);
+    const Vec3 tip = staff.attackPoints[0].WorldPosition();
+    for (Spit* blob : {&a, &b}) {
+        blob->body()->SetKinematic(true);  // held in the staff's path for the whole swing
+        blob->transform().SetPosition(tip);
+    }
+    staff.BeginAttack(false);
+    c.world.Step(4);
+    staff.EndAttack();
+    EXPECT_TRUE(a.counter);
+    EXPECT_TRUE(b.counter);
+    EXPECT_EQ(CountNamed(c.world, "PlayerProjectile"), 2);
+    EXPECT_EQ(c.attacked(), 1);
 }
 
 TEST(SpitCounterTest, ABlobThatBurstOrWaitsAtTheMuzzleCannotBeStruckBack) {
