@@ -17,10 +17,14 @@
 #include "enemies/EnemyControllerStateSetterSMB.h"
 #include "enemies/Explosion.h"
 #include "enemies/FootStepEffect.h"
+#include "enemies/GrenadierGrenade.h"
 #include "enemies/HealthUI.h"
 #include "enemies/PEDestoryTimed.h"
 #include "enemies/ParticleSystemController.h"
+#include "enemies/Player_Projectile.h"
+#include "enemies/RangeWeapon.h"
 #include "enemies/ReplaceWithRagdoll.h"
+#include "enemies/Spit.h"
 #include "enemies/Stun.h"
 #include "platform/animation/StateBehaviourRegistry.h"
 #include "platform/engine/TypeRegistry.h"
@@ -42,6 +46,10 @@ void RegisterEnemiesTypes(TypeRegistry& registry) {
     registry.Register<DroidHealth, HealthComponent>("DroidHealth");
     registry.Register<DroidDestroyer, Component>("DroidDestroyer");
     registry.Register<Explosion, Component>("Explosion");
+    registry.Register<GrenadierGrenade, Component>("GrenadierGrenade");
+    registry.Register<Spit, GrenadierGrenade>("Spit");
+    registry.Register<RangeWeapon, Component>("RangeWeapon");
+    registry.Register<Player_Projectile, Component>("Player_Projectile");
     StateBehaviourRegistry& behaviours = StateBehaviourRegistry::Global();
     behaviours.Register<ChomperSMBIdle>("ChomperSMBIdle");
     behaviours.Register<ChomperSMBSpotted>("ChomperSMBSpotted");
