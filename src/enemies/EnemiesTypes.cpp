@@ -1,6 +1,9 @@
 #include "enemies/EnemiesTypes.h"
 
 #include "enemies/AI_Health.h"
+#include "enemies/AddForce.h"
+#include "enemies/CannonArcAimer.h"
+#include "enemies/Cannon_Shooter.h"
 #include "enemies/ChomperBehavior.h"
 #include "enemies/ChomperSMBAttack.h"
 #include "enemies/ChomperSMBFall.h"
@@ -13,8 +16,11 @@
 #include "enemies/EnemyController.h"
 #include "enemies/EnemyControllerStateSetterSMB.h"
 #include "enemies/FootStepEffect.h"
+#include "enemies/GrenadierShield.h"
+#include "enemies/GunnerLightning.h"
 #include "enemies/HealthUI.h"
 #include "enemies/PEDestoryTimed.h"
+#include "enemies/ProjectileArc.h"
 #include "enemies/ParticleSystemController.h"
 #include "enemies/ReplaceWithRagdoll.h"
 #include "enemies/Stun.h"
@@ -34,6 +40,12 @@ void RegisterEnemiesTypes(TypeRegistry& registry) {
     registry.Register<FootStepEffect, Component>("FootStepEffect");
     registry.Register<ParticleSystemController, Component>("ParticleSystemController");
     registry.Register<PEDestoryTimed, Component>("PEDestoryTimed");
+    registry.Register<GrenadierShield, Component>("GrenadierShield");
+    registry.Register<GunnerLightning, Component>("GunnerLightning");
+    registry.Register<Cannon_Shooter, Component>("Cannon_Shooter");
+    registry.Register<ProjectileArc, Component>("ProjectileArc");
+    registry.Register<CannonArcAimer, Component>("CannonArcAimer");
+    registry.Register<AddForce, Component>("AddForce");
     StateBehaviourRegistry& behaviours = StateBehaviourRegistry::Global();
     behaviours.Register<ChomperSMBIdle>("ChomperSMBIdle");
     behaviours.Register<ChomperSMBSpotted>("ChomperSMBSpotted");
