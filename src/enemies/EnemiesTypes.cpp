@@ -16,13 +16,22 @@
 #include "enemies/EnemyController.h"
 #include "enemies/EnemyControllerStateSetterSMB.h"
 #include "enemies/FootStepEffect.h"
+#include "enemies/GrenadierBehaviour.h"
+#include "enemies/GrenadierGrenade.h"
+#include "enemies/GrenadierSMBIdle.h"
+#include "enemies/GrenadierSMBPursuit.h"
+#include "enemies/GrenadierSMBRangeAttack.h"
+#include "enemies/GrenadierSMBShield.h"
 #include "enemies/GrenadierShield.h"
 #include "enemies/GunnerLightning.h"
 #include "enemies/HealthUI.h"
 #include "enemies/PEDestoryTimed.h"
 #include "enemies/ProjectileArc.h"
 #include "enemies/ParticleSystemController.h"
+#include "enemies/Player_Projectile.h"
+#include "enemies/RangeWeapon.h"
 #include "enemies/ReplaceWithRagdoll.h"
+#include "enemies/Spit.h"
 #include "enemies/Stun.h"
 #include "platform/animation/StateBehaviourRegistry.h"
 #include "platform/engine/TypeRegistry.h"
@@ -46,6 +55,11 @@ void RegisterEnemiesTypes(TypeRegistry& registry) {
     registry.Register<ProjectileArc, Component>("ProjectileArc");
     registry.Register<CannonArcAimer, Component>("CannonArcAimer");
     registry.Register<AddForce, Component>("AddForce");
+    registry.Register<GrenadierBehaviour, Component>("GrenadierBehaviour");
+    registry.Register<GrenadierGrenade, Component>("GrenadierGrenade");
+    registry.Register<Spit, GrenadierGrenade>("Spit");
+    registry.Register<RangeWeapon, Component>("RangeWeapon");
+    registry.Register<Player_Projectile, Component>("Player_Projectile");
     StateBehaviourRegistry& behaviours = StateBehaviourRegistry::Global();
     behaviours.Register<ChomperSMBIdle>("ChomperSMBIdle");
     behaviours.Register<ChomperSMBSpotted>("ChomperSMBSpotted");
@@ -54,6 +68,10 @@ void RegisterEnemiesTypes(TypeRegistry& registry) {
     behaviours.Register<ChomperSMBReturn>("ChomperSMBReturn");
     behaviours.Register<ChomperSMBHit>("ChomperSMBHit");
     behaviours.Register<ChomperSMBFall>("ChomperSMBFall");
+    behaviours.Register<GrenadierSMBIdle>("GrenadierSMBIdle");
+    behaviours.Register<GrenadierSMBPursuit>("GrenadierSMBPursuit");
+    behaviours.Register<GrenadierSMBRangeAttack>("GrenadierSMBRangeAttack");
+    behaviours.Register<GrenadierSMBShield>("GrenadierSMBShield");
     behaviours.Register<EnemyControllerStateSetterSMB>("EnemyControllerStateSetterSMB");
 }
 
