@@ -168,13 +168,16 @@ TEST(GrenadierShieldTest, HurtsOnlyWhileActiveAndEachActivationRestartsTheEffect
 
 TEST(GrenadierShieldTest, TheHerosInvulnerabilityDecidesWhatTheMessagesCost) {
     RegisterShieldTestTypes();
-    TestWorld world(Scene(1.5f, 1.0f, true, R"(, {"template": "templates/hero.json", "position": [0.5, 0, 0]})"));
+    TestWorld world(Scene(1.5f, 1.0f, true, R"(,
+      {"name": "Ground", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [20, 1, 20]}]},
+      {"template": "templates/hero.json", "position": [0.5, 0, 0]})"));
     ASSERT_TRUE(world.loaded());
     auto& hero = world.Find<DamageReceiver>("Main_Player");
     world.Step(60);
     EXPECT_EQ(hero.currentHitPoints, hero.maxHitPoints - 1) << "one hit, then 1.5 s of invulnerability";
     world.Step(40);
     EXPECT_EQ(hero.currentHitPoints, hero.maxHitPoints - 2) << "the next hit when it ends";
+    EXPECT_LT(glm::length(world.Object("Main_Player").transform().position()), 1.5f) << "still inside";
 }
 
 TEST(GrenadierShieldTest, AShieldWithoutASphereColliderSaysSoOnceAndHurtsNobody) {
