@@ -10,7 +10,8 @@
 namespace hw {
 
 void AddForce::Describe(TypeBuilder<AddForce>& type) {
-    type.Field("Damage_Source", &AddForce::Damage_Source).Field("Additional_Force", &AddForce::Additional_Force);
+    type.Field("Damage_Source", &AddForce::Damage_Source)
+        .Field("Additional_Force", &AddForce::Additional_Force);
     type.Op("ApplyForce", &AddForce::ApplyForce);
 }
 

@@ -51,16 +51,20 @@ void Cannon_Shooter::OnFrame() {
 }
 
 void Cannon_Shooter::Fire() {
-    const bool inRange = currentProjectile >= 0 && static_cast<std::size_t>(currentProjectile) < projectiles.size();
-    const Template* projectile = inRange ? projectiles[static_cast<std::size_t>(currentProjectile)].get() : nullptr;
+    const bool inRange =
+        currentProjectile >= 0 && static_cast<std::size_t>(currentProjectile) < projectiles.size();
+    const Template* projectile =
+        inRange ? projectiles[static_cast<std::size_t>(currentProjectile)].get() : nullptr;
     if (!projectile || !spawnPosition || !Target_Pos) {
         if (!m_ReportedBadProjectile) {
             m_ReportedBadProjectile = true;
-            Log::Error("Cannon_Shooter on " + sceneObject().path() + ": " +
-                           (!projectile ? "no projectile template at currentProjectile " + std::to_string(currentProjectile)
-                                        : std::string(!spawnPosition ? "no spawnPosition" : "no Target_Pos")) +
-                           "; nothing fired",
-                       this);
+            Log::Error(
+                "Cannon_Shooter on " + sceneObject().path() + ": " +
+                    (!projectile
+                         ? "no projectile template at currentProjectile " + std::to_string(currentProjectile)
+                         : std::string(!spawnPosition ? "no spawnPosition" : "no Target_Pos")) +
+                    "; nothing fired",
+                this);
         }
         return;
     }

@@ -34,7 +34,8 @@ void GrenadierShield::OnActivate() {
     m_PlayerMask = layer >= 0 ? 1u << layer : 0u;
     if (!m_Collider && !m_ReportedMissingCollider) {
         m_ReportedMissingCollider = true;
-        Log::Error("GrenadierShield on " + sceneObject().path() + ": no SphereCollider on the shield; it hurts nobody",
+        Log::Error("GrenadierShield on " + sceneObject().path() +
+                       ": no SphereCollider on the shield; it hurts nobody",
                    this);
     }
 }

@@ -24,8 +24,8 @@ int GunnerLightning::UsablePointCount() {
     if (pointCount >= kMinPointCount) return pointCount;
     if (!m_ReportedPointCount) {
         m_ReportedPointCount = true;
-        Log::Warning("GunnerLightning on " + sceneObject().path() + ": pointCount " + std::to_string(pointCount) +
-                         " is fewer than the bolt's two ends; drawn with 2",
+        Log::Warning("GunnerLightning on " + sceneObject().path() + ": pointCount " +
+                         std::to_string(pointCount) + " is fewer than the bolt's two ends; drawn with 2",
                      this);
     }
     return kMinPointCount;
@@ -59,7 +59,8 @@ void GunnerLightning::Redraw() {
     }
     const int count = UsablePointCount();
     // A count changed after the first frame resizes the points once; steady redraws allocate nothing.
-    if (points.size() != static_cast<std::size_t>(count)) points.assign(static_cast<std::size_t>(count), Vec3(0.0f));
+    if (points.size() != static_cast<std::size_t>(count))
+        points.assign(static_cast<std::size_t>(count), Vec3(0.0f));
     line->SetPositionCount(count);
     const Vec3 span = target->position() - transform().position();
     const Vec3 step = span / static_cast<float>(count - 1);

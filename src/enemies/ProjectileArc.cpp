@@ -30,16 +30,19 @@ void ProjectileArc::OnCreate() {
         line->useWorldSpace = false;
         initialColor = line->material()->color();
     } else {
-        Log::Error("ProjectileArc on " + sceneObject().path() + ": no LineRenderer on the object; no arc drawn", this);
+        Log::Error(
+            "ProjectileArc on " + sceneObject().path() + ": no LineRenderer on the object; no arc drawn",
+            this);
     }
 }
 
-void ProjectileArc::UpdateArc(float speed, float distance, float gravity, float angle, Vec3 direction, bool valid) {
+void ProjectileArc::UpdateArc(float speed, float distance, float gravity, float angle, Vec3 direction,
+                              bool valid) {
     LineRenderer* line = lineRenderer.get();
     if (!line) return;
     if (iterations < 1) {
-        Log::Warning("ProjectileArc on " + sceneObject().path() + ": iterations " + std::to_string(iterations) +
-                         " is fewer than one segment; drawn with 1",
+        Log::Warning("ProjectileArc on " + sceneObject().path() + ": iterations " +
+                         std::to_string(iterations) + " is fewer than one segment; drawn with 1",
                      this);
         iterations = 1;
     }

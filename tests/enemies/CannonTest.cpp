@@ -95,7 +95,8 @@ TEST(CannonShooterTest, SpaceFiresAProjectileAtTheMarkerWithTheForceOnce) {
     world.input().KeyUp(KeyCode::Space);
     SceneObject* ball = world.FindObject("CannonBall");
     ASSERT_NE(ball, nullptr);
-    EXPECT_NEAR(glm::distance(ball->transform().position(), Vec3(0.5f, 1, 0)), 0.0f, 1e-4f) << "at the muzzle";
+    EXPECT_NEAR(glm::distance(ball->transform().position(), Vec3(0.5f, 1, 0)), 0.0f, 1e-4f)
+        << "at the muzzle";
     EXPECT_NEAR(ball->transform().forward().x, 1.0f, 1e-4f) << "looking at the marker";
     EXPECT_TRUE(world.Find<TweenPlayer>("Cannon/Barrel").IsPlaying("Recoil"));
 
@@ -128,7 +129,8 @@ TEST(CannonShooterTest, AProjectileIndexOutsideTheListFiresNothingAndSaysSoOnce)
         world.Step(1);
     }
     EXPECT_EQ(world.FindObject("CannonBall"), nullptr);
-    EXPECT_EQ(world.log().Count("Cannon_Shooter on Cannon: no projectile template at currentProjectile 3; nothing fired"),
+    EXPECT_EQ(world.log().Count(
+                  "Cannon_Shooter on Cannon: no projectile template at currentProjectile 3; nothing fired"),
               1u);
 }
 
@@ -212,12 +214,15 @@ TEST(ProjectileArcTest, TheAimerShowsWhereTheCannonsShotComesDown) {
         EXPECT_FLOAT_EQ(shot.markerDistance, 10.0f) << c.what;
         const auto& line = world.Find<LineRenderer>("Arc");
         ASSERT_EQ(line.positionCount(), 21) << c.what;
-        EXPECT_NEAR(line.GetPosition(20).z, shot.landingDistance, 1e-3f) << c.what << ": drawn to the landing";
+        EXPECT_NEAR(line.GetPosition(20).z, shot.landingDistance, 1e-3f)
+            << c.what << ": drawn to the landing";
         EXPECT_NEAR(line.GetPosition(20).y, -1.0f, 1e-2f) << c.what << ": down at the marker's height";
         EXPECT_NEAR(shot.landingDistance, c.valid ? 9.55f : 3.11f, 0.01f) << c.what;
-        EXPECT_EQ(world.Object("Arc").transform().position(), Vec3(0, 1, 0.5f)) << c.what << ": at the muzzle";
+        EXPECT_EQ(world.Object("Arc").transform().position(), Vec3(0, 1, 0.5f))
+            << c.what << ": at the muzzle";
         auto& renderer = world.Find<LineRenderer>("Arc");
-        EXPECT_EQ(renderer.material()->color() == world.Find<ProjectileArc>("Arc").initialColor, c.valid) << c.what;
+        EXPECT_EQ(renderer.material()->color() == world.Find<ProjectileArc>("Arc").initialColor, c.valid)
+            << c.what;
         EXPECT_NEAR(world.Object("Arc").transform().forward().z, 1.0f, 1e-4f) << c.what << ": along the aim";
     }
 }

@@ -65,7 +65,8 @@ TEST(GrenadierBehaviourTest, LoadsAsItEntersItsRangeAttackAndFiresAtTheHero) {
     EXPECT_TRUE(grenade->fired());
     const Vec3 velocity = grenade->body()->velocity;
     const Vec3 toHero = world.Object("Main_Player").transform().position() - grenade->transform().position();
-    EXPECT_GT(glm::dot(Vec3(velocity.x, 0, velocity.z), Vec3(toHero.x, 0, toHero.z)), 0.0f) << "towards the hero";
+    EXPECT_GT(glm::dot(Vec3(velocity.x, 0, velocity.z), Vec3(toHero.x, 0, toHero.z)), 0.0f)
+        << "towards the hero";
     EXPECT_GT(velocity.y, 0.0f) << "lobbed";
 
     // The next range attack waits for the shot interval.
@@ -110,7 +111,8 @@ TEST(GrenadierBehaviourTest, FlinchesAtAHitAndDiesLeavingItsPuff) {
     EXPECT_GT(world.Object("Grenadier").transform().forward().x, 0.0f) << "turned towards the blow";
     const Vec3 before = world.Object("Grenadier").transform().position();
     world.Step(10);
-    EXPECT_LT(glm::distance(world.Object("Grenadier").transform().position(), before), 0.05f) << "not knocked back";
+    EXPECT_LT(glm::distance(world.Object("Grenadier").transform().position(), before), 0.05f)
+        << "not knocked back";
 
     world.Step(40);  // past the invulnerability
     blow.amount = 10;
@@ -142,7 +144,8 @@ TEST(GrenadierBehaviourTest, AHitDuringTheRangeAttackKeepsTheGrenadeForTheNextTh
     world.Step(30);
     EXPECT_EQ(brain.shotsFired(), 0) << "the flinch cut the throw short";
     EXPECT_NE(brain.rangeWeapon->loadedProjectile(), nullptr) << "still held, not lost";
-    ASSERT_TRUE(StepUntil(world, 400, [&] { return brain.shotsFired() == 1; })) << "thrown at the next attack";
+    ASSERT_TRUE(StepUntil(world, 400, [&] { return brain.shotsFired() == 1; }))
+        << "thrown at the next attack";
 }
 
 }  // namespace

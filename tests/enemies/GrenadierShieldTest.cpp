@@ -48,8 +48,9 @@ void RegisterShieldTestTypes() {
 /// A character on `layer` at `at`: a small sphere, a receiver that takes a hit every frame (no
 /// invulnerability to speak of) and a recorder of what it was told.
 std::string Victim(const std::string& name, Vec3 at, const std::string& layer = "Player") {
-    return R"(, {"id": ")" + name + R"(", "name": ")" + name + R"(", "layer": ")" + layer + R"(", "position": [)" +
-           std::to_string(at.x) + ", " + std::to_string(at.y) + ", " + std::to_string(at.z) +
+    return R"(, {"id": ")" + name + R"(", "name": ")" + name + R"(", "layer": ")" + layer +
+           R"(", "position": [)" + std::to_string(at.x) + ", " + std::to_string(at.y) + ", " +
+           std::to_string(at.z) +
            R"(], "components": [{"type": "SphereCollider", "radius": 0.1},
              {"type": "DamageReceiver", "maxHitPoints": 100000, "invulnerabilityTime": 0,
               "messageReceivers": [{"object": ")" +
@@ -82,7 +83,8 @@ TEST(GrenadierShieldTest, EveryPlayerCharacterInsideGetsItsOwnMessageEachFrame) 
     RegisterShieldTestTypes();
     TestWorld world(Scene(1.5f, 1.0f, true,
                           Victim("Hero", Vec3(0.5f, 0, 0)) + Victim("Friend", Vec3(0, 0, -1.0f)) +
-                              Victim("Outside", Vec3(0, 0, 3.0f)) + Victim("Creature", Vec3(0.2f, 0, 0), "Enemy")));
+                              Victim("Outside", Vec3(0, 0, 3.0f)) +
+                              Victim("Creature", Vec3(0.2f, 0, 0), "Enemy")));
     ASSERT_TRUE(world.loaded());
     world.Step(5);
     for (const char* name : {"Hero", "Friend"}) {
@@ -135,7 +137,8 @@ TEST(GrenadierShieldTest, OnlyTheFirstSixteenOverlapsAreExamined) {
     world.Step(3);
     std::map<std::int64_t, int> hurt;
     for (int i = 0; i < 20; ++i)
-        for (const auto& [frame, count] : VictimOf(world, "V" + std::to_string(i)).PerFrame()) hurt[frame] += count;
+        for (const auto& [frame, count] : VictimOf(world, "V" + std::to_string(i)).PerFrame())
+            hurt[frame] += count;
     EXPECT_EQ(hurt.size(), 3u);
     for (const auto& [frame, count] : hurt) EXPECT_EQ(count, 16) << "frame " << frame;
 }
@@ -191,7 +194,8 @@ TEST(GrenadierShieldTest, AShieldWithoutASphereColliderSaysSoOnceAndHurtsNobody)
     world.Object("Shield").SetActive(true);
     world.Step(3);
     EXPECT_TRUE(VictimOf(world, "Hero").entries.empty());
-    EXPECT_EQ(world.log().Count("GrenadierShield on Shield: no SphereCollider on the shield; it hurts nobody"), 1u);
+    EXPECT_EQ(
+        world.log().Count("GrenadierShield on Shield: no SphereCollider on the shield; it hurts nobody"), 1u);
 }
 
 }  // namespace

@@ -67,7 +67,8 @@ TEST(GunnerLightningTest, TwoPointsMakeAStraightBoltAndFewerAreReadAsTwo) {
         {"a negative count", -3, true},
     };
     for (const Case& c : cases) {
-        TestWorld world(Scene(Vec3(0.0f), Vec3(0, 0, 5), R"(, "pointCount": )" + std::to_string(c.pointCount)));
+        TestWorld world(
+            Scene(Vec3(0.0f), Vec3(0, 0, 5), R"(, "pointCount": )" + std::to_string(c.pointCount)));
         ASSERT_TRUE(world.loaded());
         world.Step(40);
         const auto& line = world.Find<LineRenderer>("Bolt");
@@ -88,7 +89,8 @@ int RedrawsOver(TestWorld& world, int frames, int* framesUntilSteady = nullptr) 
         world.Step(1);
         if (bolt.updateTime != before) {
             ++redraws;
-            if (framesUntilSteady && bolt.updateTime > Time::time() && *framesUntilSteady < 0) *framesUntilSteady = i + 1;
+            if (framesUntilSteady && bolt.updateTime > Time::time() && *framesUntilSteady < 0)
+                *framesUntilSteady = i + 1;
         }
     }
     return redraws;
