@@ -3,15 +3,19 @@
 // the time the crowd takes in it, the share of chompers chasing, and the heap allocations of a
 // steady-state frame. Twenty launchers cycling acid blobs through their pools: loads, shots,
 // flights, bursts with their sounds and effects, and the allocations of a steady-state frame.
+// Twenty grenadiers round the hero: the same frame with their grenades in the air and going off,
+// and their shields rising.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "AllocationCounter.h"
 #include "GameRegistration.h"
 #include "enemies/ChomperBehavior.h"
+#include "enemies/GrenadierBehaviour.h"
 #include "enemies/GrenadierGrenade.h"
 #include "enemies/RangeWeapon.h"
 #include "platform/engine/Engine.h"
@@ -158,6 +162,78 @@ void BM_TwentyLaunchersCyclingBlobs(benchmark::State& state) {
     state.counters["blobs_out"] = out;
 }
 BENCHMARK(BM_TwentyLaunchersCyclingBlobs)->Iterations(3000)->Unit(benchmark::kMicrosecond);
+
+/// The hero (with hit points to spare) at the origin of an 80 m field, `count` grenadiers on a ring of
+/// `radius` metres facing it.
+Json GrenadierRing(int count, float radius) {
+    Json objects = Json::array();
+    objects.push_back({{"name", "Ground"},
+                       {"position", {0, -0.5, 0}},
+                       {"components", {{{"type", "BoxCollider"}, {"size", {80, 1, 80}}}}}});
+    objects.push_back({{"name", "NavMesh"}, {"components", {{{"type", "NavigationMesh"}}}}});
+    objects.push_back({{"template", "templates/hero.json"},
+                       {"position", {0, 0, 0}},
+                       {"overrides", {{"DamageReceiver.maxHitPoints", 100000}}}});
+    for (int i = 0; i < count; ++i) {
+        const float angle = static_cast<float>(i) / static_cast<float>(count) * 2.0f * kPi;
+        objects.push_back({{"template", "templates/Grenadier.json"},
+                           {"name", "Grenadier_" + std::to_string(i)},
+                           {"position", {radius * std::sin(angle), 0, radius * std::cos(angle)}},
+                           {"rotation", {0, angle * 180.0f / kPi + 180.0f, 0}}});
+    }
+    return {{"format", 1}, {"name", "TwentyGrenadiers"}, {"objects", objects}};
+}
+
+void BM_TwentyGrenadiersGuarding(benchmark::State& state) {
+    RegisterAllTypes();
+    EngineOptions options;
+    options.contentRoot = HW_SOURCE_DIR "/content";
+    Engine engine(options);
+    engine.GetSystem<PreferenceStore>().SetInt("Jump_Tutorial", 1);
+    if (!engine.GetSystem<SceneLoader>().LoadDocumentNow(GrenadierRing(20, 7.0f), "twenty_grenadiers.json")) {
+        state.SkipWithError("the scene does not load");
+        return;
+    }
+    std::vector<GrenadierBehaviour*> grenadiers;
+    engine.FindObjectsOfType(grenadiers);
+    if (grenadiers.size() != 20) {
+        state.SkipWithError("expected 20 grenadiers");
+        return;
+    }
+    VirtualControls& controls = engine.GetSystem<InputSystem>().virtualControls();
+    std::int64_t frames = 0;
+    // The hero wanders a slow circle inside the ring, so some grenadiers shoot and some shield.
+    auto frame = [&] {
+        const float angle = static_cast<float>(frames % 900) / 900.0f * 2.0f * kPi;
+        controls.SetAxis("Horizontal", 0.4f * std::cos(angle));
+        controls.SetAxis("Vertical", 0.4f * std::sin(angle));
+        engine.Frame(1.0f / 60.0f);
+        ++frames;
+    };
+    // Long enough for every grenadier to have thrown and every pool to have been drawn on.
+    for (int i = 0; i < 1800; ++i) frame();
+    int shotsBefore = 0;
+    for (const GrenadierBehaviour* g : grenadiers) shotsBefore += g->shotsFired();
+    const std::uint64_t before = bench::AllocationCount();
+    const std::int64_t first = frames;
+    double total = 0.0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        frame();
+        total += Seconds(start, std::chrono::steady_clock::now());
+    }
+    const double measured = static_cast<double>(frames - first);
+    int shots = 0, shielded = 0;
+    for (const GrenadierBehaviour* g : grenadiers) {
+        shots += g->shotsFired();
+        shielded += g->shieldUp() ? 1 : 0;
+    }
+    state.counters["allocs_per_frame"] = static_cast<double>(bench::AllocationCount() - before) / measured;
+    state.counters["frame_us"] = total / measured * 1e6;
+    state.counters["shots_per_s"] = static_cast<double>(shots - shotsBefore) / (measured / 60.0);
+    state.counters["shields_up_at_end"] = shielded;
+}
+BENCHMARK(BM_TwentyGrenadiersGuarding)->Iterations(3000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace hw

@@ -2,6 +2,9 @@
 
 #include "enemies/AIBehaviour.h"
 #include "enemies/AI_Health.h"
+#include "enemies/AddForce.h"
+#include "enemies/CannonArcAimer.h"
+#include "enemies/Cannon_Shooter.h"
 #include "enemies/ChomperBehavior.h"
 #include "enemies/ChomperSMBAttack.h"
 #include "enemies/ChomperSMBFall.h"
@@ -17,11 +20,19 @@
 #include "enemies/EnemyControllerStateSetterSMB.h"
 #include "enemies/Explosion.h"
 #include "enemies/FootStepEffect.h"
+#include "enemies/GrenadierBehaviour.h"
 #include "enemies/GrenadierGrenade.h"
+#include "enemies/GrenadierSMBIdle.h"
+#include "enemies/GrenadierSMBPursuit.h"
+#include "enemies/GrenadierSMBRangeAttack.h"
+#include "enemies/GrenadierSMBShield.h"
+#include "enemies/GrenadierShield.h"
+#include "enemies/GunnerLightning.h"
 #include "enemies/HealthUI.h"
 #include "enemies/PEDestoryTimed.h"
 #include "enemies/ParticleSystemController.h"
 #include "enemies/Player_Projectile.h"
+#include "enemies/ProjectileArc.h"
 #include "enemies/RangeWeapon.h"
 #include "enemies/ReplaceWithRagdoll.h"
 #include "enemies/Spit.h"
@@ -46,6 +57,13 @@ void RegisterEnemiesTypes(TypeRegistry& registry) {
     registry.Register<DroidHealth, HealthComponent>("DroidHealth");
     registry.Register<DroidDestroyer, Component>("DroidDestroyer");
     registry.Register<Explosion, Component>("Explosion");
+    registry.Register<GrenadierShield, Component>("GrenadierShield");
+    registry.Register<GunnerLightning, Component>("GunnerLightning");
+    registry.Register<Cannon_Shooter, Component>("Cannon_Shooter");
+    registry.Register<ProjectileArc, Component>("ProjectileArc");
+    registry.Register<CannonArcAimer, Component>("CannonArcAimer");
+    registry.Register<AddForce, Component>("AddForce");
+    registry.Register<GrenadierBehaviour, Component>("GrenadierBehaviour");
     registry.Register<GrenadierGrenade, Component>("GrenadierGrenade");
     registry.Register<Spit, GrenadierGrenade>("Spit");
     registry.Register<RangeWeapon, Component>("RangeWeapon");
@@ -58,6 +76,10 @@ void RegisterEnemiesTypes(TypeRegistry& registry) {
     behaviours.Register<ChomperSMBReturn>("ChomperSMBReturn");
     behaviours.Register<ChomperSMBHit>("ChomperSMBHit");
     behaviours.Register<ChomperSMBFall>("ChomperSMBFall");
+    behaviours.Register<GrenadierSMBIdle>("GrenadierSMBIdle");
+    behaviours.Register<GrenadierSMBPursuit>("GrenadierSMBPursuit");
+    behaviours.Register<GrenadierSMBRangeAttack>("GrenadierSMBRangeAttack");
+    behaviours.Register<GrenadierSMBShield>("GrenadierSMBShield");
     behaviours.Register<EnemyControllerStateSetterSMB>("EnemyControllerStateSetterSMB");
 }
 
