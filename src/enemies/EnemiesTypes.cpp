@@ -10,18 +10,27 @@
 #include "enemies/ChomperSMBPursuit.h"
 #include "enemies/ChomperSMBReturn.h"
 #include "enemies/ChomperSMBSpotted.h"
+#include "enemies/DemoMotor.h"
+#include "enemies/DemoTrigger.h"
 #include "enemies/DroidDestroyer.h"
 #include "enemies/DroidHealth.h"
+#include "enemies/DroidMeleeReceiver.h"
+#include "enemies/DroidReturnController.h"
 #include "enemies/EffectEvents.h"
 #include "enemies/EnemyController.h"
 #include "enemies/EnemyControllerStateSetterSMB.h"
 #include "enemies/Explosion.h"
 #include "enemies/FootStepEffect.h"
 #include "enemies/HealthUI.h"
+#include "enemies/HoverAttackMoveController.h"
 #include "enemies/PEDestoryTimed.h"
 #include "enemies/ParticleSystemController.h"
+#include "enemies/ProjectileTargetable.h"
 #include "enemies/ReplaceWithRagdoll.h"
+#include "enemies/StaticAttackController.h"
 #include "enemies/Stun.h"
+#include "enemies/WheelerAttackMoveController.h"
+#include "enemies/WheelerMovementMotor.h"
 #include "platform/animation/StateBehaviourRegistry.h"
 #include "platform/engine/TypeRegistry.h"
 
@@ -42,6 +51,15 @@ void RegisterEnemiesTypes(TypeRegistry& registry) {
     registry.Register<DroidHealth, HealthComponent>("DroidHealth");
     registry.Register<DroidDestroyer, Component>("DroidDestroyer");
     registry.Register<Explosion, Component>("Explosion");
+    registry.Register<WheelerAttackMoveController, AIBehaviour>("WheelerAttackMoveController");
+    registry.Register<HoverAttackMoveController, AIBehaviour>("HoverAttackMoveController");
+    registry.Register<StaticAttackController, AIBehaviour>("StaticAttackController");
+    registry.Register<DroidReturnController, AIBehaviour>("DroidReturnController");
+    registry.Register<WheelerMovementMotor, FreeMovementMotor>("WheelerMovementMotor");
+    registry.Register<DemoMotor, MovementMotor>("DemoMotor");
+    registry.Register<ProjectileTargetable, DroidProjectile>("ProjectileTargetable");
+    registry.Register<DemoTrigger, Component>("DemoTrigger");
+    registry.Register<DroidMeleeReceiver, Component>("DroidMeleeReceiver");
     StateBehaviourRegistry& behaviours = StateBehaviourRegistry::Global();
     behaviours.Register<ChomperSMBIdle>("ChomperSMBIdle");
     behaviours.Register<ChomperSMBSpotted>("ChomperSMBSpotted");
