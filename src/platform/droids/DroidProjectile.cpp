@@ -135,14 +135,17 @@ void DroidProjectile::ExplodeAt(Vec3 point, Vec3 normal) {
     std::array<Collider*, kBlastCapacity> found{};
     const int count = Physics::OverlapSphere(point, radius, found, hitLayers.value, TriggerInteraction::Ignore);
     // Each object is hurt once and each body pushed once, however many of its colliders the blast
-    // touches; the lists are as small as the query buffer.
-    std::array<const SceneObject*, kBlastCapacity> hurt{};
-    std::array<const RigidBody*, kBlastCapacity> pushed{};
+    // touches, by its collider nearest the blast. The lists are as small as the query buffer.
+    struct Hit {
+        SceneObject* object;
+        RigidBody* body;  // for the push list
+        float falloff;
+        Vec3 nearest;
+    };
+    std::array<Hit, kBlastCapacity> hurt{};
+    std::array<Hit, kBlastCapacity> pushed{};
     std::size_t hurtCount = 0;
     std::size_t pushedCount = 0;
-    const Vec3 forward = transform().forward();
-    const Transform* owner = m_Owner.get();
-    SceneObject* instigator = owner ? &owner->sceneObject() : &sceneObject();
     const float radiusSquared = radius * radius;
     for (int i = 0; i < count; ++i) {
         Collider* c = found[static_cast<std::size_t>(i)];
@@ -150,34 +153,47 @@ void DroidProjectile::ExplodeAt(Vec3 point, Vec3 normal) {
         const Vec3 nearest = ClosestPoint(c->bounds(), point);
         const float falloff =
             radiusSquared > 0.0f ? Clamp01(1.0f - SqrMagnitude(nearest - point) / radiusSquared) : 1.0f;
-        SceneObject& object = c->sceneObject();
-        if (std::find(hurt.begin(), hurt.begin() + hurtCount, &object) == hurt.begin() + hurtCount) {
-            hurt[hurtCount++] = &object;
-            if (HealthInterface* health = object.GetComponent<HealthInterface>()) {
-                DamageInfo info;
-                info.type = DamageType::Bullet;
-                info.amount = damage * falloff;
-                info.point = nearest;
-                info.normal = normal;
-                info.direction = forward;
-                info.instigator = instigator;
-                health->OnDamage(info);
-            } else if (DamageReceiver* receiver = object.GetComponent<DamageReceiver>()) {
-                DamageMessage message;
-                message.damager = this;
-                message.amount = receiverDamage;
-                message.direction = forward;
-                message.damageSource = point;
-                receiver->ApplyDamage(message);
-            }
+        const auto keep = [&](std::array<Hit, kBlastCapacity>& list, std::size_t& size, SceneObject* object,
+                              RigidBody* rigidBody) {
+            for (std::size_t k = 0; k < size; ++k)
+                if (list[k].object == object && list[k].body == rigidBody) {
+                    if (falloff > list[k].falloff) list[k] = {object, rigidBody, falloff, nearest};
+                    return;
+                }
+            list[size++] = {object, rigidBody, falloff, nearest};
+        };
+        keep(hurt, hurtCount, &c->sceneObject(), nullptr);
+        if (RigidBody* rb = c->attachedRigidBody()) keep(pushed, pushedCount, nullptr, rb);
+    }
+
+    const Vec3 forward = transform().forward();
+    const Transform* owner = m_Owner.get();
+    SceneObject* instigator = owner ? &owner->sceneObject() : &sceneObject();
+    for (std::size_t k = 0; k < hurtCount; ++k) {
+        SceneObject& object = *hurt[k].object;
+        if (HealthInterface* health = object.GetComponent<HealthInterface>()) {
+            DamageInfo info;
+            info.type = DamageType::Bullet;
+            info.amount = damage * hurt[k].falloff;
+            info.point = hurt[k].nearest;
+            info.normal = normal;
+            info.direction = forward;
+            info.instigator = instigator;
+            health->OnDamage(info);
+        } else if (DamageReceiver* receiver = object.GetComponent<DamageReceiver>()) {
+            DamageMessage message;
+            message.damager = this;
+            message.amount = receiverDamage;
+            message.direction = forward;
+            message.damageSource = point;
+            receiver->ApplyDamage(message);
         }
-        RigidBody* rb = c->attachedRigidBody();
-        if (rb && std::find(pushed.begin(), pushed.begin() + pushedCount, rb) == pushed.begin() + pushedCount) {
-            pushed[pushedCount++] = rb;
-            Vec3 away = rb->position() - point;
-            away = SqrMagnitude(away) > kTiny ? away / Magnitude(away) : forward;
-            rb->AddForce(away * (force * falloff), ForceMode::Impulse);
-        }
+    }
+    for (std::size_t k = 0; k < pushedCount; ++k) {
+        RigidBody& rb = *pushed[k].body;
+        Vec3 away = rb.position() - point;
+        away = SqrMagnitude(away) > kTiny ? away / Magnitude(away) : forward;
+        rb.AddForce(away * (force * pushed[k].falloff), ForceMode::Impulse);
     }
 }
 

@@ -58,6 +58,9 @@ bool Collider::ShapeOutOfDate() const {
 }
 
 Bounds Collider::bounds() const {
+    // Transform writes reach the Bullet objects lazily; bounds read right after a teleport must
+    // already show the new place.
+    if (m_World) m_World->SyncTransforms();
     if (!m_Shape) return Bounds{transform().position(), Vec3(0.0f)};
     btTransform placement;
     if (m_Object) {
