@@ -13,6 +13,7 @@
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Transform.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/render/Light.h"
 
 namespace hw {
 namespace {
@@ -222,6 +223,27 @@ TEST(DemoTrigger, AnswersOnlyThePlayerAndEntersOnceWhenAskedTo) {
         EXPECT_EQ(enters, c.enters) << c.name;
         EXPECT_EQ(exits, 3) << c.name << ": every exit, the crate's never";
     }
+}
+
+// The showcase's rover rolls on its demo motor into the dock, whose trigger lights up and parks it.
+TEST(DemoTrigger, TheShowcaseRoverDocks) {
+    TestWorld w;
+    ASSERT_TRUE(w.Load(HW_SOURCE_DIR "/content/scenes/Showcase.json"));
+    auto& lamp = w.Find<Light>("DroidDemo/Dock/DockLight");
+    auto& rover = w.Find<RigidBody>("DroidDemo/DemoRover");
+    w.Step(60);
+    EXPECT_FALSE(lamp.enabled());
+    EXPECT_GT(rover.velocity.z, 0.5f) << "rolling towards the dock";
+    int frames = 0;
+    while (frames < 15 * 60 && !lamp.enabled()) {
+        w.Step(1);
+        ++frames;
+    }
+    EXPECT_TRUE(lamp.enabled()) << "docked within fifteen seconds";
+    EXPECT_TRUE(rover.isKinematic) << "and parked";
+    const Vec3 parked = rover.transform().position();
+    w.Step(60);
+    EXPECT_LT(Distance(parked, rover.transform().position()), 1e-3f);
 }
 
 }  // namespace
