@@ -5,6 +5,8 @@
 // flights, bursts with their sounds and effects, and the allocations of a steady-state frame.
 // Twenty grenadiers round the hero: the same frame with their grenades in the air and going off,
 // and their shields rising.
+// steady-state frame. Twenty droids (wheeled, hovering and turrets) fighting the hero: a frame with
+// their sight rays, controllers, motors, guns and homing missiles, and its heap allocations.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -18,9 +20,12 @@
 #include "enemies/GrenadierBehaviour.h"
 #include "enemies/GrenadierGrenade.h"
 #include "enemies/RangeWeapon.h"
+#include "enemies/ProjectileTargetable.h"
+#include "platform/droids/DroidBrain.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/EngineSystem.h"
 #include "platform/input/InputSystem.h"
+#include "platform/kit/DamageReceiver.h"
 #include "platform/navigation/NavigationSystem.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/kit/ObjectPool.h"
@@ -234,6 +239,56 @@ void BM_TwentyGrenadiersGuarding(benchmark::State& state) {
     state.counters["shields_up_at_end"] = shielded;
 }
 BENCHMARK(BM_TwentyGrenadiersGuarding)->Iterations(3000)->Unit(benchmark::kMicrosecond);
+
+void BM_TwentyDroidsFighting(benchmark::State& state) {
+    RegisterAllTypes();
+    EngineOptions options;
+    options.contentRoot = HW_SOURCE_DIR "/content";
+    Engine engine(options);
+    engine.GetSystem<PreferenceStore>().SetInt("Jump_Tutorial", 1);
+    if (!engine.GetSystem<SceneLoader>().LoadFileNow(HW_SOURCE_DIR "/tests/enemies/fixtures/twenty_droids.json")) {
+        state.SkipWithError("the scene does not load");
+        return;
+    }
+    std::vector<DroidBrain*> droids;
+    engine.FindObjectsOfType(droids);
+    if (droids.size() != 20) {
+        state.SkipWithError("expected 20 droids");
+        return;
+    }
+    // The hero is shot at all the time; kept alive, it never goes through a respawn.
+    engine.Frame(1.0f / 60.0f);
+    if (SceneObject* hero = engine.FindWithTag("Player"))
+        if (auto* hearts = hero->GetComponent<DamageReceiver>()) {
+            hearts->invulnerable = true;
+            hearts->invulnerabilityTime = kInfinity;
+        }
+    VirtualControls& controls = engine.GetSystem<InputSystem>().virtualControls();
+    std::int64_t frames = 0;
+    // The hero runs a slow circle inside the ring, so wheels turn, hovers follow and turrets aim.
+    auto frame = [&] {
+        const float angle = static_cast<float>(frames % 600) / 600.0f * 2.0f * kPi;
+        controls.SetAxis("Horizontal", 0.4f * std::cos(angle));
+        controls.SetAxis("Vertical", 0.4f * std::sin(angle));
+        engine.Frame(1.0f / 60.0f);
+        ++frames;
+    };
+    // Long enough for every gun to have made its missiles (they are pooled from then on).
+    for (int i = 0; i < 1800; ++i) frame();
+    const std::uint64_t before = bench::AllocationCount();
+    const std::int64_t first = frames;
+    for (auto _ : state) frame();
+    const double measured = static_cast<double>(frames - first);
+    state.counters["allocs_per_frame"] = static_cast<double>(bench::AllocationCount() - before) / measured;
+    int ready = 0;
+    for (DroidBrain* d : droids)
+        if (d->IsReady()) ++ready;
+    state.counters["droids_awake"] = ready;
+    std::vector<ProjectileTargetable*> missiles;
+    engine.FindObjectsOfType(missiles);
+    state.counters["missiles_flying"] = static_cast<double>(missiles.size());
+}
+BENCHMARK(BM_TwentyDroidsFighting)->Iterations(3000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace hw

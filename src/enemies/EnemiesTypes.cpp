@@ -13,8 +13,12 @@
 #include "enemies/ChomperSMBPursuit.h"
 #include "enemies/ChomperSMBReturn.h"
 #include "enemies/ChomperSMBSpotted.h"
+#include "enemies/DemoMotor.h"
+#include "enemies/DemoTrigger.h"
 #include "enemies/DroidDestroyer.h"
 #include "enemies/DroidHealth.h"
+#include "enemies/DroidMeleeReceiver.h"
+#include "enemies/DroidReturnController.h"
 #include "enemies/EffectEvents.h"
 #include "enemies/EnemyController.h"
 #include "enemies/EnemyControllerStateSetterSMB.h"
@@ -29,6 +33,7 @@
 #include "enemies/GrenadierShield.h"
 #include "enemies/GunnerLightning.h"
 #include "enemies/HealthUI.h"
+#include "enemies/HoverAttackMoveController.h"
 #include "enemies/PEDestoryTimed.h"
 #include "enemies/ParticleSystemController.h"
 #include "enemies/Player_Projectile.h"
@@ -36,7 +41,12 @@
 #include "enemies/RangeWeapon.h"
 #include "enemies/ReplaceWithRagdoll.h"
 #include "enemies/Spit.h"
+#include "enemies/ProjectileTargetable.h"
+#include "enemies/ReplaceWithRagdoll.h"
+#include "enemies/StaticAttackController.h"
 #include "enemies/Stun.h"
+#include "enemies/WheelerAttackMoveController.h"
+#include "enemies/WheelerMovementMotor.h"
 #include "platform/animation/StateBehaviourRegistry.h"
 #include "platform/engine/TypeRegistry.h"
 
@@ -68,6 +78,15 @@ void RegisterEnemiesTypes(TypeRegistry& registry) {
     registry.Register<Spit, GrenadierGrenade>("Spit");
     registry.Register<RangeWeapon, Component>("RangeWeapon");
     registry.Register<Player_Projectile, Component>("Player_Projectile");
+    registry.Register<WheelerAttackMoveController, AIBehaviour>("WheelerAttackMoveController");
+    registry.Register<HoverAttackMoveController, AIBehaviour>("HoverAttackMoveController");
+    registry.Register<StaticAttackController, AIBehaviour>("StaticAttackController");
+    registry.Register<DroidReturnController, AIBehaviour>("DroidReturnController");
+    registry.Register<WheelerMovementMotor, FreeMovementMotor>("WheelerMovementMotor");
+    registry.Register<DemoMotor, MovementMotor>("DemoMotor");
+    registry.Register<ProjectileTargetable, DroidProjectile>("ProjectileTargetable");
+    registry.Register<DemoTrigger, Component>("DemoTrigger");
+    registry.Register<DroidMeleeReceiver, Component>("DroidMeleeReceiver");
     StateBehaviourRegistry& behaviours = StateBehaviourRegistry::Global();
     behaviours.Register<ChomperSMBIdle>("ChomperSMBIdle");
     behaviours.Register<ChomperSMBSpotted>("ChomperSMBSpotted");
