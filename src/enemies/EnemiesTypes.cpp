@@ -1,6 +1,8 @@
 #include "enemies/EnemiesTypes.h"
 
 #include "enemies/AI_Health.h"
+#include "enemies/AtomicAttackHandler.h"
+#include "enemies/Atomic_Fight_Tutorial.h"
 #include "enemies/ChomperBehavior.h"
 #include "enemies/ChomperSMBAttack.h"
 #include "enemies/ChomperSMBFall.h"
@@ -17,6 +19,13 @@
 #include "enemies/PEDestoryTimed.h"
 #include "enemies/ParticleSystemController.h"
 #include "enemies/ReplaceWithRagdoll.h"
+#include "enemies/SpitterBehaviour.h"
+#include "enemies/SpitterSMBCooldown.h"
+#include "enemies/SpitterSMBFleeing.h"
+#include "enemies/SpitterSMBHit.h"
+#include "enemies/SpitterSMBIdle.h"
+#include "enemies/SpitterSMBShoot.h"
+#include "enemies/SpitterSMBSpotted.h"
 #include "enemies/Stun.h"
 #include "platform/animation/StateBehaviourRegistry.h"
 #include "platform/engine/TypeRegistry.h"
@@ -34,6 +43,9 @@ void RegisterEnemiesTypes(TypeRegistry& registry) {
     registry.Register<FootStepEffect, Component>("FootStepEffect");
     registry.Register<ParticleSystemController, Component>("ParticleSystemController");
     registry.Register<PEDestoryTimed, Component>("PEDestoryTimed");
+    registry.Register<SpitterBehaviour, Component>("SpitterBehaviour");
+    registry.Register<AtomicAttackHandler, Component>("AtomicAttackHandler");
+    registry.Register<Atomic_Fight_Tutorial, Component>("Atomic_Fight_Tutorial");
     StateBehaviourRegistry& behaviours = StateBehaviourRegistry::Global();
     behaviours.Register<ChomperSMBIdle>("ChomperSMBIdle");
     behaviours.Register<ChomperSMBSpotted>("ChomperSMBSpotted");
@@ -42,6 +54,12 @@ void RegisterEnemiesTypes(TypeRegistry& registry) {
     behaviours.Register<ChomperSMBReturn>("ChomperSMBReturn");
     behaviours.Register<ChomperSMBHit>("ChomperSMBHit");
     behaviours.Register<ChomperSMBFall>("ChomperSMBFall");
+    behaviours.Register<SpitterSMBIdle>("SpitterSMBIdle");
+    behaviours.Register<SpitterSMBSpotted>("SpitterSMBSpotted");
+    behaviours.Register<SpitterSMBShoot>("SpitterSMBShoot");
+    behaviours.Register<SpitterSMBCooldown>("SpitterSMBCooldown");
+    behaviours.Register<SpitterSMBFleeing>("SpitterSMBFleeing");
+    behaviours.Register<SpitterSMBHit>("SpitterSMBHit");
     behaviours.Register<EnemyControllerStateSetterSMB>("EnemyControllerStateSetterSMB");
 }
 
