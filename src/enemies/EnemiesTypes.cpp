@@ -15,10 +15,14 @@
 #include "enemies/EnemyController.h"
 #include "enemies/EnemyControllerStateSetterSMB.h"
 #include "enemies/FootStepEffect.h"
+#include "enemies/GrenadierGrenade.h"
 #include "enemies/HealthUI.h"
 #include "enemies/PEDestoryTimed.h"
 #include "enemies/ParticleSystemController.h"
+#include "enemies/Player_Projectile.h"
+#include "enemies/RangeWeapon.h"
 #include "enemies/ReplaceWithRagdoll.h"
+#include "enemies/Spit.h"
 #include "enemies/SpitterBehaviour.h"
 #include "enemies/SpitterSMBCooldown.h"
 #include "enemies/SpitterSMBFleeing.h"
@@ -46,6 +50,10 @@ void RegisterEnemiesTypes(TypeRegistry& registry) {
     registry.Register<SpitterBehaviour, Component>("SpitterBehaviour");
     registry.Register<AtomicAttackHandler, Component>("AtomicAttackHandler");
     registry.Register<Atomic_Fight_Tutorial, Component>("Atomic_Fight_Tutorial");
+    registry.Register<GrenadierGrenade, Component>("GrenadierGrenade");
+    registry.Register<Spit, GrenadierGrenade>("Spit");
+    registry.Register<RangeWeapon, Component>("RangeWeapon");
+    registry.Register<Player_Projectile, Component>("Player_Projectile");
     StateBehaviourRegistry& behaviours = StateBehaviourRegistry::Global();
     behaviours.Register<ChomperSMBIdle>("ChomperSMBIdle");
     behaviours.Register<ChomperSMBSpotted>("ChomperSMBSpotted");

@@ -23,6 +23,7 @@ std::array<RaycastHit, MeleeWeapon::kSweepBufferSize> s_SweepResults;
 
 constexpr std::string_view kProjectileTag = "Projectile";
 constexpr std::string_view kCounterAttack = "Counter_Attack";
+constexpr std::string_view kCounterMark = "counter";
 
 }  // namespace
 
@@ -113,15 +114,40 @@ bool MeleeWeapon::CheckDamage(Collider* other, const AttackPoint& pts) {
     return true;
 }
 
+namespace {
+
+// A struck object's own "counter" mark (a run-time state), when its type or a base shows one.
+const StateDesc* CounterMark(const TypeInfo& type, const TypeInfo** owner) {
+    for (const TypeInfo* t = &type; t; t = t->base)
+        for (const StateDesc& s : t->states)
+            if (s.name == kCounterMark) {
+                *owner = t;
+                return &s;
+            }
+    return nullptr;
+}
+
+bool ReadsTrue(const StateDesc& mark, const TypeInfo& owner, const Component& c) {
+    const Json value = mark.read(owner.toSelfConst(&c));
+    return value.is_boolean() && value.get<bool>();
+}
+
+}  // namespace
+
 void MeleeWeapon::CounterAttack(SceneObject& blob) {
     PreferenceStore& prefs = PreferenceStore::Current();
-    if (prefs.GetInt(PreferenceKeys::Attacked) != 0) return;
     for (Component* c : blob.components()) {
         const TypeInfo* owner = nullptr;
         const OperationDesc* op = c->type().FindOperation(kCounterAttack, &owner);
         if (!op || !op->call0) continue;
+        // Each blob turns back once: a blob that keeps its own mark answers for itself, so blobs of
+        // different launchers never disarm each other; anything else goes by "Attacked".
+        const TypeInfo* markOwner = nullptr;
+        const StateDesc* mark = CounterMark(c->type(), &markOwner);
+        if (mark ? ReadsTrue(*mark, *markOwner, *c) : prefs.GetInt(PreferenceKeys::Attacked) != 0) return;
         Engine::Guard(c, "Counter_Attack", [&] { op->call0(owner->toSelf(c)); });
-        prefs.SetInt(PreferenceKeys::Attacked, 1);
+        // "Attacked" records a counter that happened (a blob may refuse, e.g. before it is shot).
+        if (!mark || ReadsTrue(*mark, *markOwner, *c)) prefs.SetInt(PreferenceKeys::Attacked, 1);
         return;
     }
 }

@@ -21,7 +21,7 @@ class Template;
 /// along each attack point's path since the previous step and applies one damage message to each
 /// damage receiver it touches on `targetLayers`. The wielder's own receiver is never hit. A struck
 /// acid blob (tag "Projectile", any component with a parameterless "Counter_Attack" operation) is
-/// turned back once per blob before the damage test. The hero's staff and the chomper's bite use it.
+/// turned back once per blob (by the blob's own run-time "counter" mark when it shows one) before the damage test. The hero's staff and the chomper's bite use it.
 class MeleeWeapon final : public Component {
 public:
     static constexpr int PARTICLE_COUNT = 10;

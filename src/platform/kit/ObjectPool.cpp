@@ -10,7 +10,8 @@
 
 namespace hw {
 
-ObjectPool::ObjectPool(const Template& source, int count, Transform* parent) : m_Name(source.path) {
+ObjectPool::ObjectPool(const Template& source, int count, Transform* parent)
+    : m_Name(source.path), m_Parent(parent) {
     const int n = std::max(0, count);
     m_Instances.reserve(static_cast<std::size_t>(n));
     m_Free.reserve(static_cast<std::size_t>(n));
@@ -24,6 +25,7 @@ ObjectPool::ObjectPool(const Template& source, int count, Transform* parent) : m
     }
     // Never-used instances in id order under every freed one: the first handed out is id 0.
     for (int id = static_cast<int>(m_Instances.size()) - 1; id >= 0; --id) m_Free.push_back(id);
+    m_IsFree.assign(m_Instances.size(), true);
 }
 
 ObjectPool::~ObjectPool() {
@@ -36,11 +38,13 @@ SceneObject* ObjectPool::GetNew() {
     while (!m_Free.empty()) {
         const int id = m_Free.back();
         m_Free.pop_back();
+        m_IsFree[static_cast<std::size_t>(id)] = false;
         SceneObject* object = m_Instances[static_cast<std::size_t>(id)].get();
         if (!object) continue;  // destroyed while it was out
         object->SetActive(true);
         return object;
     }
+    if (m_GrowFrom) return Grow();
     if (!m_ReportedEmpty) {
         m_ReportedEmpty = true;
         Log::Warning("ObjectPool of " + m_Name + ": empty, nothing handed out");
@@ -48,11 +52,33 @@ SceneObject* ObjectPool::GetNew() {
     return nullptr;
 }
 
+SceneObject* ObjectPool::Grow() {
+    // Every instance is out (or gone): an ordinary moment for a busy launcher, so nothing is logged.
+    SceneObject* made = Instantiate(*m_GrowFrom, m_Parent);
+    if (!made) return nullptr;  // the template's problems are logged by Instantiate
+    std::size_t slot = m_Instances.size();
+    for (std::size_t i = 0; i < m_Instances.size(); ++i)
+        if (!m_Instances[i]) {
+            slot = i;
+            break;
+        }
+    if (slot == m_Instances.size()) {
+        m_Instances.emplace_back();
+        m_IsFree.push_back(false);
+    }
+    m_Instances[slot] = made;
+    if (auto* pooled = made->GetComponent<PooledObject>()) pooled->JoinPool(this, static_cast<int>(slot));
+    return made;
+}
+
 void ObjectPool::Free(SceneObject& instance) {
     const int id = IdOf(instance);
     if (id < 0) return;
     instance.SetActive(false);
-    if (std::find(m_Free.begin(), m_Free.end(), id) == m_Free.end()) m_Free.push_back(id);
+    if (!m_IsFree[static_cast<std::size_t>(id)]) {
+        m_IsFree[static_cast<std::size_t>(id)] = true;
+        m_Free.push_back(id);
+    }
 }
 
 int ObjectPool::freeCount() const {
@@ -68,6 +94,9 @@ SceneObject* ObjectPool::instance(int id) const {
 }
 
 int ObjectPool::IdOf(const SceneObject& instance) const {
+    // A pooled projectile knows its id: no search.
+    if (const auto* pooled = instance.GetComponent<PooledObject>())
+        if (pooled->pool() == this) return pooled->poolId();
     for (std::size_t i = 0; i < m_Instances.size(); ++i)
         if (m_Instances[i].get() == &instance) return static_cast<int>(i);
     return -1;
