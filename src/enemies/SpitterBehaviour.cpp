@@ -1,5 +1,7 @@
 #include "enemies/SpitterBehaviour.h"
 
+#include <vector>
+
 #include "core/GameManager.h"
 #include "enemies/EnemyController.h"
 #include "enemies/RangeWeapon.h"
@@ -13,6 +15,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/camerarig/VirtualCamera.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Transform.h"
@@ -73,8 +76,10 @@ void SpitterBehaviour::Describe(TypeBuilder<SpitterBehaviour>& type) {
         .Op("Spotted", &SpitterBehaviour::Spotted);
     type.State("hasTarget", [](const SpitterBehaviour& s) { return static_cast<bool>(s.m_Target); });
     type.State("m_Fleeing", [](const SpitterBehaviour& s) { return s.m_Fleeing; });
-    type.State("m_RememberedTargetPosition",
-               [](const SpitterBehaviour& s) { return s.m_RememberedTargetPosition; });
+    type.State("m_RememberedTargetPosition", [](const SpitterBehaviour& s) {
+        const Vec3 p = s.m_RememberedTargetPosition;
+        return std::vector<float>{p.x, p.y, p.z};
+    });
     type.State("cameraRaisedUnfired", [](const SpitterBehaviour& s) { return s.m_CameraRaisedUnfired; });
 }
 
@@ -107,6 +112,18 @@ void SpitterBehaviour::OnActivate() {
     health = Ref<DamageReceiver>(GetComponent<DamageReceiver>());
     health_Slider = Ref<Slider>(sceneObject().GetComponentInChildren<Slider>(true));
     updateHealth();
+    // The receiver fills its hit points only before its first frame, after this activation; until
+    // then the bar would read 0 for a spitter at full health, so every reset redraws it too.
+    if (DamageReceiver* receiver = health.get())
+        m_ResetListener = receiver->onResetDamage.AddListener([self = Ref<SpitterBehaviour>(this)] {
+            if (SpitterBehaviour* brain = self.get()) brain->updateHealth();
+        });
+}
+
+void SpitterBehaviour::OnDeactivate() {
+    if (DamageReceiver* receiver = health.get(); receiver && m_ResetListener != 0)
+        receiver->onResetDamage.RemoveListener(m_ResetListener);
+    m_ResetListener = 0;
 }
 
 void SpitterBehaviour::FindTarget() {

@@ -3,6 +3,7 @@
 
 #include "enemies/TargetScanner.h"
 #include "platform/engine/Component.h"
+#include "platform/engine/EventHook.h"
 #include "platform/engine/TypeRegistry.h"
 #include "platform/kit/MessageReceiver.h"
 
@@ -79,6 +80,7 @@ public:
     static void Describe(TypeBuilder<SpitterBehaviour>& type);
 
     void OnActivate() override;
+    void OnDeactivate() override;
 
 private:
     void Face(Vec3 direction);
@@ -99,6 +101,7 @@ private:
     Ref<Slider> health_Slider;
     /// `Hand_Projectile_On` raised the launcher camera and no `Shoot` has followed yet.
     bool m_CameraRaisedUnfired = false;
+    EventHook::ListenerId m_ResetListener = 0;
     bool m_WarnedNoPlayer = false;  // a scene without a hero is told once, not once per shot
 };
 
