@@ -48,10 +48,15 @@ void AtomicAttackHandler::OnFrame() {
     Transform* hero = target.get();
     if (!hero) return;
     const Vec3 heroPosition = hero->position();
+    Turn(heroPosition);
+    // Placed after the turn, so that a marker carried by the boss still stands on the hero.
     if (marker) {
         if (!marker->sceneObject().activeInHierarchy()) marker->sceneObject().SetActive(true);
         marker->transform().SetPosition(heroPosition);
     }
+}
+
+void AtomicAttackHandler::Turn(Vec3 heroPosition) {
     Transform& self = transform();
     const Vec3 toHero = heroPosition - self.position();
     if (glm::dot(toHero, toHero) <= kNormalizeThreshold * kNormalizeThreshold) return;

@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/engine/Component.h"
 #include "platform/engine/TypeRegistry.h"
+#include "platform/math/Math.h"
 
 namespace hw {
 
@@ -30,6 +31,8 @@ public:
     void OnFrame() override;
 
 private:
+    void Turn(Vec3 heroPosition);
+
     Ref<StateMachine> m_Animator;
     Ref<Transform> target;
 };
