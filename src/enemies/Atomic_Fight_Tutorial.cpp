@@ -20,7 +20,8 @@ void Atomic_Fight_Tutorial::Describe(TypeBuilder<Atomic_Fight_Tutorial>& type) {
         .Field("delay_Event", &Atomic_Fight_Tutorial::delay_Event)
         .Field("Attacked", &Atomic_Fight_Tutorial::Attacked);
     type.Op("Start_Tutorail", &Atomic_Fight_Tutorial::Start_Tutorail)
-        .Op("End_Tutorail", &Atomic_Fight_Tutorial::End_Tutorail);
+        .Op("End_Tutorail", &Atomic_Fight_Tutorial::End_Tutorail)
+        .Op("delay_Event", &Atomic_Fight_Tutorial::InvokeDelayEvent);
 }
 
 void Atomic_Fight_Tutorial::Start_Tutorail() {
@@ -31,6 +32,10 @@ void Atomic_Fight_Tutorial::Start_Tutorail() {
 void Atomic_Fight_Tutorial::End_Tutorail() {
     Time::SetTimeScale(kSlowTimeScale);
     end_Tutorail.Invoke();
+}
+
+void Atomic_Fight_Tutorial::InvokeDelayEvent() {
+    delay_Event.Invoke();
 }
 
 void Atomic_Fight_Tutorial::OnStart() {

@@ -24,6 +24,8 @@ public:
 
     void Start_Tutorail();
     void End_Tutorail();
+    /// Runs `delay_Event`; the returned shot reaches the hook through this operation of the same name.
+    void InvokeDelayEvent();
 
     static void Describe(TypeBuilder<Atomic_Fight_Tutorial>& type);
 
