@@ -1,7 +1,9 @@
 // Fifty chompers chasing the hero over a navigation mesh: a frame with its physics step (the hero's
 // controller, every chomper's body, ground ray and brain, the crowd, the state machines, Bullet),
 // the time the crowd takes in it, the share of chompers chasing, and the heap allocations of a
-// steady-state frame. Twenty spitters shooting at the hero: the frame and its allocations.
+// steady-state frame. Twenty launchers cycling acid blobs through their pools: loads, shots,
+// flights, bursts with their sounds and effects, and the allocations of a steady-state frame.
+// Twenty spitters shooting at the hero: the whole creature, brain to blob, per frame.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -11,12 +13,15 @@
 #include "AllocationCounter.h"
 #include "GameRegistration.h"
 #include "enemies/ChomperBehavior.h"
+#include "enemies/GrenadierGrenade.h"
+#include "enemies/RangeWeapon.h"
 #include "enemies/SpitterBehaviour.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/EngineSystem.h"
 #include "platform/input/InputSystem.h"
 #include "platform/navigation/NavigationSystem.h"
 #include "platform/prefs/PreferenceStore.h"
+#include "platform/kit/ObjectPool.h"
 #include "platform/scene/SceneLoader.h"
 
 namespace hw {
@@ -96,6 +101,65 @@ void BM_FiftyChompersChasing(benchmark::State& state) {
     state.counters["chasing"] = chasing;
 }
 BENCHMARK(BM_FiftyChompersChasing)->Iterations(3000)->Unit(benchmark::kMicrosecond);
+
+void BM_TwentyLaunchersCyclingBlobs(benchmark::State& state) {
+    RegisterAllTypes();
+    EngineOptions options;
+    options.contentRoot = HW_SOURCE_DIR "/content";
+    Engine engine(options);
+    if (!engine.GetSystem<SceneLoader>().LoadFileNow(HW_SOURCE_DIR
+                                                     "/tests/fixtures/creatures/twenty_launchers.json")) {
+        state.SkipWithError("the scene does not load");
+        return;
+    }
+    std::vector<RangeWeapon*> launchers;
+    engine.FindObjectsOfType(launchers);
+    if (launchers.size() != 20) {
+        state.SkipWithError("expected 20 launchers");
+        return;
+    }
+    // Each launcher loads, holds the blob at its muzzle for half a second and lobs it at its target
+    // every 1.5 s, staggered, so about two of its blobs are in the air or bursting at any moment.
+    constexpr std::int64_t kCycle = 90, kHold = 30;
+    std::int64_t frames = 0;
+    int shots = 0;
+    auto frame = [&] {
+        for (std::size_t i = 0; i < launchers.size(); ++i) {
+            const std::int64_t phase = (frames + static_cast<std::int64_t>(i) * 4) % kCycle;
+            RangeWeapon& w = *launchers[i];
+            if (phase == 0) w.LoadProjectile();
+            if (phase == kHold) {
+                const Vec3 from = w.transform().position();
+                w.Attack(Vec3(from.x * 0.8f, 0.5f, from.z * 0.8f));
+                ++shots;
+            }
+        }
+        engine.Frame(1.0f / 60.0f);
+        ++frames;
+    };
+    for (int i = 0; i < 1800; ++i) frame();
+    const std::uint64_t before = bench::AllocationCount();
+    const std::int64_t first = frames;
+    const int firstShots = shots;
+    double total = 0.0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        frame();
+        total += Seconds(start, std::chrono::steady_clock::now());
+    }
+    const double measured = static_cast<double>(frames - first);
+    state.counters["allocs_per_frame"] = static_cast<double>(bench::AllocationCount() - before) / measured;
+    state.counters["frame_us"] = total / measured * 1e6;
+    state.counters["shots_per_s"] = static_cast<double>(shots - firstShots) / (measured / 60.0);
+    int pooled = 0, out = 0;
+    for (RangeWeapon* w : launchers) {
+        pooled += w->projectilePool()->size();
+        out += w->projectilePool()->size() - w->projectilePool()->freeCount();
+    }
+    state.counters["pool_instances"] = pooled;
+    state.counters["blobs_out"] = out;
+}
+BENCHMARK(BM_TwentyLaunchersCyclingBlobs)->Iterations(3000)->Unit(benchmark::kMicrosecond);
 
 // Twenty spitters in a ring round a hero who stands in the middle: wind-ups, shots, blobs in flight
 // and bursting on the hero, the launchers' cameras handing the view about. The hero cannot die here.

@@ -100,8 +100,9 @@ void GrenadierGrenade::OnDeactivate() {
 void GrenadierGrenade::ReleaseCamera() {
     VirtualCamera* camera = Vcam.get();
     Vcam = nullptr;
-    // The launcher may already have turned its camera to the next projectile it loaded.
-    if (camera && camera->lookAt.get() == &transform()) camera->SetPriority(kReleasedPriority);
+    // The launcher may already have turned its camera to the next projectile it loaded. A look-at
+    // that died was this projectile's own transform, destroyed with it.
+    if (camera && (!camera->lookAt || camera->lookAt.get() == &transform())) camera->SetPriority(kReleasedPriority);
 }
 
 void GrenadierGrenade::Shot(Vec3 target, Component* shooter) {

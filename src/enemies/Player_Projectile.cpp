@@ -57,6 +57,11 @@ void Player_Projectile::OnStart() {
         if (Transform* hint = transform().GetChild(kTutorialHintChild)) hint->sceneObject().SetActive(true);
 }
 
+void Player_Projectile::OnDeactivate() {
+    // Removed some other way (a scene hook, the level unloading) before it hit.
+    ReleaseCamera();
+}
+
 bool Player_Projectile::BossGone() const {
     if (!Boss_pos || !Boss_pos->sceneObject().activeInHierarchy()) return true;
     return m_BossHealth && m_BossHealth->currentHitPoints <= 0;
@@ -123,8 +128,9 @@ void Player_Projectile::CloseTutorial() {
 void Player_Projectile::ReleaseCamera() {
     VirtualCamera* camera = Vcam.get();
     Vcam = nullptr;
-    // A launcher that loaded its next blob meanwhile has turned the camera to it.
-    if (camera && camera->lookAt.get() == &transform()) camera->SetPriority(kReleasedPriority);
+    // A launcher that loaded its next blob meanwhile has turned the camera to it. A look-at that
+    // died was this shot's own transform, destroyed with it.
+    if (camera && (!camera->lookAt || camera->lookAt.get() == &transform())) camera->SetPriority(kReleasedPriority);
 }
 
 void Player_Projectile::End() {

@@ -45,6 +45,7 @@ public:
 
     void OnStart() override;
     void OnFrame() override;
+    void OnDeactivate() override;
     void OnTriggerEnter(Collider& other) override;
 
 private:

@@ -62,9 +62,9 @@ void Spit::Counter_Attack() {
         }
         return;
     }
-    counter = true;
     SceneObject* shot = Instantiate(*playerProjectile);
-    if (!shot) return;  // the template's problems are already logged
+    if (!shot) return;  // the template's problems are logged; the blob flies on and bursts
+    counter = true;
     shot->transform().SetPosition(transform().position());
     projectile = shot;
 

@@ -49,5 +49,36 @@ TEST(ObjectPoolTest, HandsOutTheLastFreedFirstAndNeverUsedOnesAfterThem) {
     EXPECT_EQ(reports, 1);
 }
 
+// A pool told to grow makes one more instance whenever every one is out, in the slot of a destroyed
+// instance first, and says nothing: the order of the freed ones is unchanged.
+TEST(ObjectPoolTest, AGrowingPoolMakesOneMoreWhenEmptyReusingDestroyedSlots) {
+    TestWorld world(R"({"format": 1, "objects": [{"name": "Launcher"}]})");
+    ASSERT_TRUE(world.loaded());
+    auto blob = Blob(world);
+    ASSERT_TRUE(blob);
+    ObjectPool pool(*blob, 2, &world.Object("Launcher").transform());
+    pool.SetGrowWhenEmpty(blob);
+    SceneObject* a = pool.GetNew();
+    SceneObject* b = pool.GetNew();
+    SceneObject* c = pool.GetNew();
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(pool.size(), 3);
+    EXPECT_EQ(pool.IdOf(*c), 2);
+    EXPECT_TRUE(c->activeSelf());
+    EXPECT_EQ(&c->transform().parent()->sceneObject(), &world.Object("Launcher"));
+    Destroy(*a);
+    world.Step(1);
+    SceneObject* d = pool.GetNew();
+    EXPECT_EQ(pool.IdOf(*d), 0) << "the destroyed instance's slot";
+    EXPECT_EQ(pool.size(), 3);
+    pool.Free(*c);
+    pool.Free(*b);
+    pool.Free(*b);
+    EXPECT_EQ(pool.freeCount(), 2) << "freeing twice counts once";
+    EXPECT_EQ(pool.GetNew(), b);
+    EXPECT_EQ(pool.GetNew(), c);
+    EXPECT_FALSE(world.log().ContainsSubstring("empty"));
+}
+
 }  // namespace
 }  // namespace hw
