@@ -13,6 +13,7 @@
 #include "platform/animation/StateMachine.h"
 #include "platform/camerarig/VirtualCamera.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Transform.h"
 #include "platform/kit/DamageReceiver.h"
@@ -271,6 +272,27 @@ TEST(SpitterBrainTest, AFatalHitThrowsTheSpitterUpAndAwayFromTheAttacker) {
     EXPECT_EQ(world.Find<Slider>("Spitter/HealthBar").value(), 0.0f) << "the death hook emptied the bar";
     ASSERT_TRUE(StepUntil(world, 200, [&] { return world.FindObject("Spitter") == nullptr; }));
     EXPECT_NE(world.FindObject("SpitterRemains"), nullptr);
+}
+
+TEST(SpitterBrainTest, WithoutAHubThatKnowsTheHeroNoShotIsFiredAndOneLineSaysSo) {
+    std::string scene = Scene(Vec3(0, 0, 30));
+    const std::string hub = R"({"id": "hub", "name": "GameManager", "components": [{"type": "GameManager", "Player": {"object": "hero"}}]},)";
+    scene.erase(scene.find(hub), hub.size());
+    TestWorld world(scene);
+    ASSERT_TRUE(world.loaded());
+    world.Step(2);
+    auto& brain = world.Find<SpitterBehaviour>("Spitter");
+    brain.Shoot();
+    brain.Shoot();
+    world.Step(2);
+    std::vector<Spit*> blobs;
+    world.engine().FindObjectsOfType(blobs);
+    EXPECT_TRUE(blobs.empty());
+    EXPECT_EQ(world.Find<RangeWeapon>("Spitter/Launcher").loadedProjectile(), nullptr);
+    int lines = 0;
+    for (const LogEntry& e : world.log().entries())
+        if (e.text.find("no GameManager with a Player") != std::string::npos) ++lines;
+    EXPECT_EQ(lines, 1);
 }
 
 TEST(SpitterBrainTest, TheHealthSliderFollowsTheHitPointsAndASpitterWithoutOneStillTakesHits) {
