@@ -20,6 +20,7 @@
 #include "enemies/GrenadierBehaviour.h"
 #include "enemies/GrenadierGrenade.h"
 #include "enemies/RangeWeapon.h"
+#include "enemies/SpitterBehaviour.h"
 #include "enemies/ProjectileTargetable.h"
 #include "platform/droids/DroidBrain.h"
 #include "platform/engine/Engine.h"
@@ -289,6 +290,44 @@ void BM_TwentyDroidsFighting(benchmark::State& state) {
     state.counters["missiles_flying"] = static_cast<double>(missiles.size());
 }
 BENCHMARK(BM_TwentyDroidsFighting)->Iterations(3000)->Unit(benchmark::kMicrosecond);
+
+// Twenty spitters in a ring round a hero who stands in the middle: wind-ups, shots, blobs in flight
+// and bursting on the hero, the launchers' cameras handing the view about. The hero cannot die here.
+void BM_TwentySpittersShooting(benchmark::State& state) {
+    RegisterAllTypes();
+    EngineOptions options;
+    options.contentRoot = HW_SOURCE_DIR "/content";
+    Engine engine(options);
+    engine.GetSystem<PreferenceStore>().SetInt("Jump_Tutorial", 1);
+    if (!engine.GetSystem<SceneLoader>().LoadFileNow(HW_SOURCE_DIR
+                                                     "/tests/fixtures/creatures/twenty_spitters.json")) {
+        state.SkipWithError("the scene does not load");
+        return;
+    }
+    std::vector<SpitterBehaviour*> spitters;
+    engine.FindObjectsOfType(spitters);
+    if (spitters.size() != 20) {
+        state.SkipWithError("expected 20 spitters");
+        return;
+    }
+    std::int64_t frames = 0;
+    auto frame = [&] {
+        engine.Frame(1.0f / 60.0f);
+        ++frames;
+    };
+    // Every spitter fires many times first, so each blob and burst has been made once.
+    for (int i = 0; i < 3600; ++i) frame();
+    const std::uint64_t before = bench::AllocationCount();
+    const std::int64_t first = frames;
+    for (auto _ : state) frame();
+    const double measured = static_cast<double>(frames - first);
+    state.counters["allocs_per_frame"] = static_cast<double>(bench::AllocationCount() - before) / measured;
+    int seeing = 0;
+    for (SpitterBehaviour* s : spitters)
+        if (s->target()) ++seeing;
+    state.counters["seeing"] = seeing;
+}
+BENCHMARK(BM_TwentySpittersShooting)->Iterations(3000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace hw

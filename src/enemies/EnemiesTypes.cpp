@@ -5,6 +5,8 @@
 #include "enemies/AddForce.h"
 #include "enemies/CannonArcAimer.h"
 #include "enemies/Cannon_Shooter.h"
+#include "enemies/AtomicAttackHandler.h"
+#include "enemies/Atomic_Fight_Tutorial.h"
 #include "enemies/ChomperBehavior.h"
 #include "enemies/ChomperSMBAttack.h"
 #include "enemies/ChomperSMBFall.h"
@@ -44,6 +46,13 @@
 #include "enemies/ProjectileTargetable.h"
 #include "enemies/ReplaceWithRagdoll.h"
 #include "enemies/StaticAttackController.h"
+#include "enemies/SpitterBehaviour.h"
+#include "enemies/SpitterSMBCooldown.h"
+#include "enemies/SpitterSMBFleeing.h"
+#include "enemies/SpitterSMBHit.h"
+#include "enemies/SpitterSMBIdle.h"
+#include "enemies/SpitterSMBShoot.h"
+#include "enemies/SpitterSMBSpotted.h"
 #include "enemies/Stun.h"
 #include "enemies/WheelerAttackMoveController.h"
 #include "enemies/WheelerMovementMotor.h"
@@ -74,6 +83,9 @@ void RegisterEnemiesTypes(TypeRegistry& registry) {
     registry.Register<CannonArcAimer, Component>("CannonArcAimer");
     registry.Register<AddForce, Component>("AddForce");
     registry.Register<GrenadierBehaviour, Component>("GrenadierBehaviour");
+    registry.Register<SpitterBehaviour, Component>("SpitterBehaviour");
+    registry.Register<AtomicAttackHandler, Component>("AtomicAttackHandler");
+    registry.Register<Atomic_Fight_Tutorial, Component>("Atomic_Fight_Tutorial");
     registry.Register<GrenadierGrenade, Component>("GrenadierGrenade");
     registry.Register<Spit, GrenadierGrenade>("Spit");
     registry.Register<RangeWeapon, Component>("RangeWeapon");
@@ -99,6 +111,12 @@ void RegisterEnemiesTypes(TypeRegistry& registry) {
     behaviours.Register<GrenadierSMBPursuit>("GrenadierSMBPursuit");
     behaviours.Register<GrenadierSMBRangeAttack>("GrenadierSMBRangeAttack");
     behaviours.Register<GrenadierSMBShield>("GrenadierSMBShield");
+    behaviours.Register<SpitterSMBIdle>("SpitterSMBIdle");
+    behaviours.Register<SpitterSMBSpotted>("SpitterSMBSpotted");
+    behaviours.Register<SpitterSMBShoot>("SpitterSMBShoot");
+    behaviours.Register<SpitterSMBCooldown>("SpitterSMBCooldown");
+    behaviours.Register<SpitterSMBFleeing>("SpitterSMBFleeing");
+    behaviours.Register<SpitterSMBHit>("SpitterSMBHit");
     behaviours.Register<EnemyControllerStateSetterSMB>("EnemyControllerStateSetterSMB");
 }
 
