@@ -12,7 +12,7 @@ class Window;
 class GlRenderer;
 class SceneDrawer;
 class InputMapper;
-class Autoplay;
+class Autopilot;
 
 struct DesktopOptions {
     bool headless = false;
@@ -59,7 +59,7 @@ private:
     std::unique_ptr<GlRenderer> m_Renderer;
     std::unique_ptr<SceneDrawer> m_SceneDrawer;
     std::unique_ptr<InputMapper> m_Mapper;
-    std::unique_ptr<Autoplay> m_Autoplay;
+    std::unique_ptr<Autopilot> m_Autoplay;
     std::vector<std::uint8_t> m_Pixels;
     double m_NextShot = 0;
     int m_ShotCount = 0;
