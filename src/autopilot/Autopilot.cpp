@@ -1,6 +1,7 @@
 #include "autopilot/Autopilot.h"
 
 #include <array>
+#include <cstdio>
 #include <cmath>
 #include <string_view>
 
@@ -47,6 +48,8 @@ constexpr float kDialogueTapInterval = 0.6f;
 constexpr float kStuckDistance = 0.25f;
 constexpr float kStuckTime = 1.5f;
 constexpr std::size_t kMaxOverlaps = 32;
+/// A scene without a route for this long gets the built-in tour.
+constexpr float kTourDelay = 0.5f;
 
 const char* ActionName(RouteAction a) {
     switch (a) {
@@ -138,7 +141,6 @@ Autopilot::Autopilot(Engine& engine) : Autopilot(engine, Options{}) {}
 
 Autopilot::Autopilot(Engine& engine, Options options) : m_Engine(engine), m_Options(options), m_Tour(Tour()) {
     m_Caption.reserve(128);
-    FindRoute();
     UpdateCaption();
 }
 
@@ -157,19 +159,30 @@ SceneObject* Autopilot::Hero() {
 void Autopilot::FindRoute() {
     AutopilotRoute* route = m_Engine.FindObjectOfType<AutopilotRoute>();
     if (route && route->steps.empty()) {
-        Log::Warning("Autopilot: the route of " + route->level().name() + " has no steps; playing the tour");
+        if (m_EmptyRoute.get() != route)
+            Log::Warning("Autopilot: the route of " + route->level().name() + " has no steps; nothing to follow");
+        m_EmptyRoute = Ref<AutopilotRoute>(route);
         route = nullptr;
     }
-    const bool changed = route != m_Route.get();
-    m_Route = route ? Ref<AutopilotRoute>(route) : Ref<AutopilotRoute>();
-    if (!changed) return;
+    if (route) {
+        if (route == m_Route.get() && m_RouteBound) return;
+        m_Route = Ref<AutopilotRoute>(route);
+        m_RouteBound = true;
+        m_EverRouted = true;
+        m_TourOn = false;
+        Log::Info("Autopilot: following the route of " + route->level().name() + " (" +
+                  std::to_string(route->steps.size()) + " steps)");
+    } else {
+        // A level's route shows once the level is switched on; a run that has followed routes
+        // waits for the next level's instead of touring.
+        if (m_TourOn || m_EverRouted || m_NoRouteTime < kTourDelay) return;
+        m_TourOn = true;
+    }
     m_RouteDone = false;
     m_ResumeIndex = 0;
     m_AtPanel = Panel::None;
+    m_LevelStart = m_Engine.time().time;
     m_Hero = Ref<SceneObject>();
-    if (route)
-        Log::Info("Autopilot: following the route of " + route->level().name() + " (" +
-                  std::to_string(route->steps.size()) + " steps)");
     StartStep(0);
 }
 
@@ -356,7 +369,9 @@ bool Autopilot::HandlePanels(float dt) {
         if (panel == Panel::Complete) {
             ++m_Completions;
             ReleaseControls();
-            Log::Info(kCompleteLine);
+            char seconds[32];
+            std::snprintf(seconds, sizeof seconds, "%.1f", m_Engine.time().time - m_LevelStart);
+            Log::Info(std::string(kCompleteLine) + " (" + m_Route->level().name() + ", " + seconds + " s of play)");
             m_Caption = kCompleteLine;
         } else if (panel == Panel::Failed) {
             ReleaseControls();
@@ -495,19 +510,27 @@ void Autopilot::Update(float deltaTime) {
         input.MouseButton(0, false);
         m_MouseDown = false;
     }
+    if (m_RouteBound && (!m_Route || !m_Route->sceneObject().activeInHierarchy())) {
+        // The level changed (Next, Restart, another scene): its route went with it.
+        m_RouteBound = false;
+        m_Route = Ref<AutopilotRoute>();
+        m_Index = 0;
+        m_RouteSearchWait = 0;
+    }
     if (!m_Route) {
+        m_NoRouteTime += deltaTime;
         m_RouteSearchWait -= deltaTime;
         if (m_RouteSearchWait <= 0) {
-            m_RouteSearchWait = 1.0f;
+            m_RouteSearchWait = 0.25f;
             FindRoute();
         }
-    } else if (!m_Route->sceneObject().activeInHierarchy()) {
-        FindRoute();  // the level changed (Next, Restart)
+    } else {
+        m_NoRouteTime = 0;
     }
-    if (m_Route) {
-        if (!m_Hero) m_Hero = Ref<SceneObject>();
-        if (HandlePanels(deltaTime)) return;
-    }
+    if (!m_Route && !m_TourOn) return;
+    if (m_Route && HandlePanels(deltaTime)) return;
+    // Without a hero (a menu, a scene still loading) there is nobody to play.
+    if (!Hero()) return;
     if (HandleRespawn()) return;
     if (m_Route && HandleAttention(deltaTime)) {
         // A step that waits for what is going on now counts it as seen.

@@ -98,6 +98,12 @@ private:
     std::size_t m_Index = 0;
     std::size_t m_ResumeIndex = 0;
     bool m_RouteDone = false;
+    bool m_RouteBound = false;  // following a route (which may since have gone with its scene)
+    bool m_EverRouted = false;
+    bool m_TourOn = false;
+    float m_NoRouteTime = 0.0f;
+    Ref<AutopilotRoute> m_EmptyRoute;
+    double m_LevelStart = 0.0;  // game time when the route was taken up
 
     // The step in progress.
     Ref<SceneObject> m_Target;
