@@ -22,6 +22,8 @@ struct DesktopOptions {
     double screenshotEvery = 0;  // seconds of real (headless: fixed-step) time between shots
     std::string screenshotDir;
     bool autoplay = false;
+    /// The autopilot stays at the first completion panel instead of tapping Next.
+    bool autoplayStays = false;
     bool stats = false;  // render every frame and report frame times at exit
     /// Headless frames are 1/headlessFps s of game time each (--fps). Below 3 the engine would clamp
     /// the frame time (1/3 s at most), so game time would fall behind the run's clock.
