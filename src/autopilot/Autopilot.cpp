@@ -293,13 +293,17 @@ void Autopilot::Advance() {
     StartStep((m_Index + 1) % m_Tour.size());
 }
 
-Vec2 Autopilot::StickFor(Vec3 direction) const {
+Vec2 Autopilot::StickFor(Vec3 direction) {
     direction.y = 0;
     if (SqrMagnitude(direction) < 1e-6f) return Vec2(0.0f);
     direction = Normalized(direction);
     // The hero moves relative to the camera's heading.
     Vec3 forward = Vec3Forward();
-    if (SceneObject* camera = m_Engine.FindWithTag("MainCamera")) forward = camera->transform().forward();
+    if (!m_Camera) {
+        SceneObject* camera = m_Engine.FindWithTag("MainCamera");
+        m_Camera = camera ? Ref<SceneObject>(camera) : Ref<SceneObject>();
+    }
+    if (m_Camera) forward = m_Camera->transform().forward();
     forward.y = 0;
     forward = SqrMagnitude(forward) > 1e-6f ? Normalized(forward) : Vec3Forward();
     const Vec3 right = Cross(Vec3Up(), forward);

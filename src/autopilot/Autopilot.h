@@ -72,7 +72,7 @@ private:
     SceneObject* Hero();
     Vec3 WaypointOf(const RouteStep& step, SceneObject* target) const;
 
-    Vec2 StickFor(Vec3 direction) const;
+    Vec2 StickFor(Vec3 direction);
     void SetStick(Vec2 stick);
     void ReleaseControls();
     void PressJump();
@@ -92,6 +92,7 @@ private:
     Engine& m_Engine;
     Options m_Options;
     Ref<SceneObject> m_Hero;
+    Ref<SceneObject> m_Camera;  // the "MainCamera", whose heading the stick is relative to
     Ref<AutopilotRoute> m_Route;
     std::vector<RouteStep> m_Tour;
     float m_RouteSearchWait = 0.0f;

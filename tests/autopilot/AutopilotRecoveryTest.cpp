@@ -58,21 +58,21 @@ TEST(AutopilotRecovery, StrikesACreatureInTheWayAndFinishes) {
 // respawns at the last checkpoint it touched, and the route resumes at its last resume step.
 TEST(AutopilotRecovery, AfterAFallTheRouteResumesAndTheLevelIsFinished) {
     Meadow m;
-    ASSERT_TRUE(m.StartAndPlayTo(16)) << LogText(m.world);  // striking the second bell
+    ASSERT_TRUE(m.StartAndPlayTo(17)) << LogText(m.world);  // striking the second bell
     SceneObject& overTheEdge = m.world.engine().CreateObject("OverTheEdge");
     overTheEdge.transform().SetPosition(m.world.Object(kMeadow).transform().TransformPoint(Vec3(14.0f, 2.0f, 24.0f)));
     GameManager::Instance()->SetPlayerPosition(&overTheEdge.transform());
     ASSERT_TRUE(m.Finish()) << LogText(m.world);
     EXPECT_TRUE(m.world.log().Contains("Autopilot: the hero fell; waiting for the respawn"));
-    // Step 15 (walk to the second bell) is the last resume step before the fall.
-    EXPECT_TRUE(m.world.log().Contains("Autopilot: back on its feet; resuming at step 15")) << LogText(m.world);
+    // Step 16 (walk to the second bell) is the last resume step before the fall.
+    EXPECT_TRUE(m.world.log().Contains("Autopilot: back on its feet; resuming at step 16")) << LogText(m.world);
     EXPECT_TRUE(m.world.log().Contains("Meadow_Hollow Activity Completed"));
 }
 
 // Something on the projectile layer flying at the hero (an acid blob) is struck at.
 TEST(AutopilotRecovery, SwingsAtABlobComingClose) {
     Meadow m;
-    ASSERT_TRUE(m.StartAndPlayTo(6)) << LogText(m.world);  // walking to the first bell
+    ASSERT_TRUE(m.StartAndPlayTo(7)) << LogText(m.world);  // walking to the first bell
     SceneObject* hero = m.world.engine().FindObjectByName("Main_Player");
     ASSERT_NE(hero, nullptr);
     SceneObject& blob = m.world.engine().CreateObject("AcidBlob");
