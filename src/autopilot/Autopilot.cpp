@@ -39,6 +39,7 @@ constexpr float kEdgeDrop = 1.5f;
 /// Creatures this near are struck; acid blobs this near are struck back.
 constexpr float kThreatReach = 2.4f;
 constexpr float kBlobReach = 2.2f;
+constexpr float kThreatHeight = 1.8f;
 /// A fight with one foe lasts at most this long; then it is left alone for kIgnoreTime.
 constexpr float kFightLimit = 8.0f;
 constexpr float kIgnoreTime = 4.0f;
@@ -482,6 +483,8 @@ bool Autopilot::HandleThreats(float dt) {
         for (int i = 0; i < n; ++i) {
             SceneObject& o = found[static_cast<std::size_t>(i)]->sceneObject();
             if (IsBelow(o, *hero) || (m_IgnoreTime > 0 && m_IgnoredThreat.get() == &o)) continue;
+            // Out of the staff's reach above or below (a creature on a ledge, one on the ground below).
+            if (std::abs(o.transform().position().y - at.y) > kThreatHeight) continue;
             const float distance = HorizontalDistance(o.transform().position() - at);
             if ((kBlobMask & (1u << o.layer())) != 0) {
                 if (distance > kBlobReach) continue;
