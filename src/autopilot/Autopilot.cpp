@@ -40,6 +40,7 @@ constexpr float kEdgeDrop = 1.5f;
 constexpr float kThreatReach = 2.4f;
 constexpr float kBlobReach = 2.2f;
 constexpr float kThreatHeight = 1.8f;
+constexpr std::string_view kBlobTag = "Projectile";
 /// A fight with one foe lasts at most this long; then it is left alone for kIgnoreTime.
 constexpr float kFightLimit = 8.0f;
 constexpr float kIgnoreTime = 4.0f;
@@ -63,6 +64,7 @@ const char* ActionName(RouteAction a) {
         case RouteAction::SkipCutscene: return "skip the cutscene";
         case RouteAction::WatchCutscene: return "watch the cutscene";
         case RouteAction::Wait: return "wait";
+        case RouteAction::WaitUntilActive: return "wait for";
     }
     return "?";
 }
@@ -487,7 +489,8 @@ bool Autopilot::HandleThreats(float dt) {
             if (std::abs(o.transform().position().y - at.y) > kThreatHeight) continue;
             const float distance = HorizontalDistance(o.transform().position() - at);
             if ((kBlobMask & (1u << o.layer())) != 0) {
-                if (distance > kBlobReach) continue;
+                // Enemy shots carry the tag; the hero's own returned shot flies on the same layer.
+                if (distance > kBlobReach || o.tag() != kBlobTag) continue;
             } else {
                 DamageReceiver* receiver = ReceiverOf(o);
                 if (!receiver || receiver->currentHitPoints <= 0) continue;
@@ -601,6 +604,13 @@ void Autopilot::PlayStep(float dt) {
 
     switch (step.action) {
         case RouteAction::Wait:
+            break;
+        case RouteAction::WaitUntilActive:
+            SetStick(Vec2(0.0f));
+            if (target && target->activeInHierarchy()) {
+                Advance();
+                return;
+            }
             break;
         case RouteAction::Walk:
             if (hero && (distance <= step.stopDistance || !GroundAhead(*hero, toWaypoint))) {

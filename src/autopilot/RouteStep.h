@@ -18,12 +18,16 @@ enum class RouteAction : std::uint8_t {
     SkipCutscene,   // wait for a cutscene and tap its skip button
     WatchCutscene,  // wait for a cutscene to start and end
     Wait,           // stand still for `seconds`
+    /// Stand still, fighting what comes, until `target` is active (a goal zone that opens when a
+    /// boss is beaten); at once when it already is.
+    WaitUntilActive,
 };
 
 HW_ENUM_NAMES(RouteAction, {"Walk", RouteAction::Walk}, {"Jump", RouteAction::Jump},
               {"AirJump", RouteAction::AirJump}, {"Strike", RouteAction::Strike}, {"Push", RouteAction::Push},
               {"Dialogue", RouteAction::Dialogue}, {"SkipCutscene", RouteAction::SkipCutscene},
-              {"WatchCutscene", RouteAction::WatchCutscene}, {"Wait", RouteAction::Wait});
+              {"WatchCutscene", RouteAction::WatchCutscene}, {"Wait", RouteAction::Wait},
+              {"WaitUntilActive", RouteAction::WaitUntilActive});
 
 /// One waypoint of a route. Where it is: `target` names an object of the level (a name, or a path
 /// "Bell_1/Awake", found among the level's objects active or not; alternatives separated by '|', the

@@ -69,18 +69,27 @@ TEST(AutopilotRecovery, AfterAFallTheRouteResumesAndTheLevelIsFinished) {
     EXPECT_TRUE(m.world.log().Contains("Meadow_Hollow Activity Completed"));
 }
 
-// Something on the projectile layer flying at the hero (an acid blob) is struck at.
-TEST(AutopilotRecovery, SwingsAtABlobComingClose) {
-    Meadow m;
-    ASSERT_TRUE(m.StartAndPlayTo(7)) << LogText(m.world);  // walking to the first bell
-    SceneObject* hero = m.world.engine().FindObjectByName("Main_Player");
-    ASSERT_NE(hero, nullptr);
-    SceneObject& blob = m.world.engine().CreateObject("AcidBlob");
-    blob.SetLayer(Layers::NameToLayer("Projectile"));
-    blob.transform().SetPosition(hero->transform().position() + hero->transform().forward() * 1.5f + Vec3Up());
-    ASSERT_NE(blob.AddComponent<SphereCollider>(), nullptr);
-    Play(m.world, m.pilot, 1.0f, [] { return false; });
-    EXPECT_TRUE(m.world.log().Contains("Autopilot: striking AcidBlob")) << LogText(m.world);
+// An enemy shot (tagged "Projectile") coming close is struck at; the hero's own returned shot, on the
+// same layer without the tag, is left to fly.
+TEST(AutopilotRecovery, SwingsAtAnEnemyBlobButNotAtItsOwnShot) {
+    struct Case {
+        const char* tag;
+        bool struck;
+    };
+    for (const Case c : {Case{"Projectile", true}, Case{"Untagged", false}}) {
+        SCOPED_TRACE(c.tag);
+        Meadow m;
+        ASSERT_TRUE(m.StartAndPlayTo(7)) << LogText(m.world);  // walking to the first bell
+        SceneObject* hero = m.world.engine().FindObjectByName("Main_Player");
+        ASSERT_NE(hero, nullptr);
+        SceneObject& blob = m.world.engine().CreateObject("Blob");
+        blob.SetLayer(Layers::NameToLayer("Projectile"));
+        blob.SetTag(c.tag);
+        blob.transform().SetPosition(hero->transform().position() + hero->transform().forward() * 1.5f + Vec3Up());
+        ASSERT_NE(blob.AddComponent<SphereCollider>(), nullptr);
+        Play(m.world, m.pilot, 1.0f, [] { return false; });
+        EXPECT_EQ(m.world.log().Contains("Autopilot: striking Blob"), c.struck) << LogText(m.world);
+    }
 }
 
 }  // namespace
