@@ -403,7 +403,7 @@ bool Autopilot::HandleRespawn() {
     const bool respawning = controller && controller->respawning();
     if (respawning && !m_WaitingForRespawn) {
         ReleaseControls();
-        m_Caption = m_Route ? "Autopilot: the hero fell; waiting for the respawn" : kFellCaption;
+        m_Caption = m_Route ? "Autopilot: the hero is down; waiting for the respawn" : kFellCaption;
         Log::Warning(m_Caption);
     } else if (!respawning && m_WaitingForRespawn) {
         if (m_Route) {

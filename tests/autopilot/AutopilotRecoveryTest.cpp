@@ -63,7 +63,7 @@ TEST(AutopilotRecovery, AfterAFallTheRouteResumesAndTheLevelIsFinished) {
     overTheEdge.transform().SetPosition(m.world.Object(kMeadow).transform().TransformPoint(Vec3(14.0f, 2.0f, 24.0f)));
     GameManager::Instance()->SetPlayerPosition(&overTheEdge.transform());
     ASSERT_TRUE(m.Finish()) << LogText(m.world);
-    EXPECT_TRUE(m.world.log().Contains("Autopilot: the hero fell; waiting for the respawn"));
+    EXPECT_TRUE(m.world.log().Contains("Autopilot: the hero is down; waiting for the respawn"));
     // Step 16 (walk to the second bell) is the last resume step before the fall.
     EXPECT_TRUE(m.world.log().Contains("Autopilot: back on its feet; resuming at step 16")) << LogText(m.world);
     EXPECT_TRUE(m.world.log().Contains("Meadow_Hollow Activity Completed"));

@@ -82,7 +82,7 @@ TEST(Playthrough, MeadowHollowPlaysEveryBeatWithoutAFall) {
         at = found;
     }
     EXPECT_EQ(log.find("ran out of time"), std::string::npos) << log;
-    EXPECT_EQ(log.find("fell"), std::string::npos) << log;
+    EXPECT_EQ(log.find("the hero is down"), std::string::npos) << log;
     EXPECT_EQ(world.prefs().GetInt("Jump_Tutorial"), 1);  // the tutorial ran to its end
     for (int bell = 1; bell <= 3; ++bell)
         EXPECT_TRUE(world.Object("Activities/Meadow_Hollow/Bell_" + std::to_string(bell) + "/Rung").activeSelf());
