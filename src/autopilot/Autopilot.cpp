@@ -152,7 +152,10 @@ const std::vector<RouteStep>& Autopilot::steps() const {
 }
 
 SceneObject* Autopilot::Hero() {
-    if (!m_Hero) {
+    // Looked for a few times a second while absent (a menu has none), so a scene walk is no
+    // per-frame cost.
+    if (!m_Hero && m_Engine.time().frameCount >= m_NextHeroSearch) {
+        m_NextHeroSearch = m_Engine.time().frameCount + 15;
         SceneObject* hero = m_Engine.FindObjectByName(kHeroName);
         m_Hero = hero ? Ref<SceneObject>(hero) : Ref<SceneObject>();
     }
@@ -186,6 +189,7 @@ void Autopilot::FindRoute() {
     m_AtPanel = Panel::None;
     m_LevelStart = m_Engine.time().time;
     m_Hero = Ref<SceneObject>();
+    m_NextHeroSearch = 0;
     StartStep(0);
 }
 

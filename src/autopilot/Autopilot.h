@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,7 @@ private:
     Engine& m_Engine;
     Options m_Options;
     Ref<SceneObject> m_Hero;
+    std::int64_t m_NextHeroSearch = 0;  // frame count
     Ref<SceneObject> m_Camera;  // the "MainCamera", whose heading the stick is relative to
     Ref<AutopilotRoute> m_Route;
     std::vector<RouteStep> m_Tour;
