@@ -1,8 +1,8 @@
 #include "autopilot/Autopilot.h"
 
 #include <array>
-#include <cstdio>
 #include <cmath>
+#include <cstdio>
 #include <string_view>
 
 #include "autopilot/AutopilotRoute.h"
@@ -55,16 +55,26 @@ constexpr float kTourDelay = 0.5f;
 
 const char* ActionName(RouteAction a) {
     switch (a) {
-        case RouteAction::Walk: return "walk";
-        case RouteAction::Jump: return "jump";
-        case RouteAction::AirJump: return "air jump";
-        case RouteAction::Strike: return "strike";
-        case RouteAction::Push: return "push";
-        case RouteAction::Dialogue: return "listen";
-        case RouteAction::SkipCutscene: return "skip the cutscene";
-        case RouteAction::WatchCutscene: return "watch the cutscene";
-        case RouteAction::Wait: return "wait";
-        case RouteAction::WaitUntilActive: return "wait for";
+        case RouteAction::Walk:
+            return "walk";
+        case RouteAction::Jump:
+            return "jump";
+        case RouteAction::AirJump:
+            return "air jump";
+        case RouteAction::Strike:
+            return "strike";
+        case RouteAction::Push:
+            return "push";
+        case RouteAction::Dialogue:
+            return "listen";
+        case RouteAction::SkipCutscene:
+            return "skip the cutscene";
+        case RouteAction::WatchCutscene:
+            return "watch the cutscene";
+        case RouteAction::Wait:
+            return "wait";
+        case RouteAction::WaitUntilActive:
+            return "wait for";
     }
     return "?";
 }
@@ -87,7 +97,8 @@ bool GroundAhead(const SceneObject& hero, Vec3 direction) {
     direction.y = 0;
     if (SqrMagnitude(direction) < 1e-6f) return true;
     const Vec3 probe = feet + Normalized(direction) * kEdgeLookAhead + Vec3Up() * 0.5f;
-    return Physics::Raycast(probe, Vec3Down(), 0.5f + kEdgeDrop, Layers::kAllLayers, TriggerInteraction::Ignore);
+    return Physics::Raycast(probe, Vec3Down(), 0.5f + kEdgeDrop, Layers::kAllLayers,
+                            TriggerInteraction::Ignore);
 }
 
 DamageReceiver* ReceiverOf(SceneObject& object) {
@@ -166,7 +177,8 @@ void Autopilot::FindRoute() {
     AutopilotRoute* route = m_Engine.FindObjectOfType<AutopilotRoute>();
     if (route && route->steps.empty()) {
         if (m_EmptyRoute.get() != route)
-            Log::Warning("Autopilot: the route of " + route->level().name() + " has no steps; nothing to follow");
+            Log::Warning("Autopilot: the route of " + route->level().name() +
+                         " has no steps; nothing to follow");
         m_EmptyRoute = Ref<AutopilotRoute>(route);
         route = nullptr;
     }
@@ -268,7 +280,8 @@ void Autopilot::StartStep(std::size_t index) {
     UpdateCaption();
     if (m_Route) {
         Log::Info("Autopilot: " + m_Route->level().name() + " step " + std::to_string(index + 1) + "/" +
-                  std::to_string(steps().size()) + ": " + m_Caption.substr(std::string_view("Autopilot: ").size()));
+                  std::to_string(steps().size()) + ": " +
+                  m_Caption.substr(std::string_view("Autopilot: ").size()));
     } else {
         Log::Info(m_Caption);
     }
@@ -372,7 +385,10 @@ bool Autopilot::Tap(Button* button) {
 
 bool Autopilot::HandlePanels(float dt) {
     const Ref<UIManager> ui = UIManager::Instance();
-    const Panel panel = !ui ? Panel::None : ui->completed() ? Panel::Complete : ui->failed() ? Panel::Failed : Panel::None;
+    const Panel panel = !ui               ? Panel::None
+                        : ui->completed() ? Panel::Complete
+                        : ui->failed()    ? Panel::Failed
+                                          : Panel::None;
     if (panel != m_AtPanel) {
         m_AtPanel = panel;
         m_PanelTime = 0;
@@ -382,7 +398,8 @@ bool Autopilot::HandlePanels(float dt) {
             ReleaseControls();
             char seconds[32];
             std::snprintf(seconds, sizeof seconds, "%.1f", m_Engine.time().time - m_LevelStart);
-            Log::Info(std::string(kCompleteLine) + " (" + m_Route->level().name() + ", " + seconds + " s of play)");
+            Log::Info(std::string(kCompleteLine) + " (" + m_Route->level().name() + ", " + seconds +
+                      " s of play)");
             m_Caption = kCompleteLine;
         } else if (panel == Panel::Failed) {
             ReleaseControls();
@@ -392,7 +409,8 @@ bool Autopilot::HandlePanels(float dt) {
     if (panel == Panel::None) return false;
     m_PanelTime += dt;
     if (m_Options.pressNext && !m_PanelTapped && m_PanelTime >= m_Options.panelDelay && !ui->leaving()) {
-        SceneObject* box = (panel == Panel::Complete ? ui->MissionCompletePanel : ui->MissionFailedPanel).get();
+        SceneObject* box =
+            (panel == Panel::Complete ? ui->MissionCompletePanel : ui->MissionFailedPanel).get();
         Button* button = box ? ButtonBelow(*box, panel == Panel::Complete ? "Next" : "Restart") : nullptr;
         if (Tap(button)) {
             m_PanelTapped = true;
@@ -448,7 +466,8 @@ bool Autopilot::HandleAttention(float dt) {
     const RouteAction action = current().action;
     if (!talking && (action == RouteAction::SkipCutscene || !m_Route) && !m_Skipped) {
         const Ref<TimelineManager> timelines = TimelineManager::Instance();
-        if (timelines && timelines->SkipButton && m_SinceDialogueTap >= 0.5f && Tap(timelines->SkipButton.get())) {
+        if (timelines && timelines->SkipButton && m_SinceDialogueTap >= 0.5f &&
+            Tap(timelines->SkipButton.get())) {
             m_Skipped = true;
             Log::Info("Autopilot: skipped the cutscene");
         }
@@ -465,7 +484,8 @@ bool Autopilot::HandleThreats(float dt) {
         DamageReceiver* receiver = ReceiverOf(*m_Threat);
         const bool enemy = m_Threat->layer() == Layers::NameToLayer("Enemy");
         const float distance = HorizontalDistance(m_Threat->transform().position() - at);
-        const bool gone = !m_Threat->activeInHierarchy() || (enemy && (!receiver || receiver->currentHitPoints <= 0)) ||
+        const bool gone = !m_Threat->activeInHierarchy() ||
+                          (enemy && (!receiver || receiver->currentHitPoints <= 0)) ||
                           distance > kThreatReach + 1.0f;
         m_ThreatTime += dt;
         if (gone || m_ThreatTime > kFightLimit) {
@@ -482,8 +502,8 @@ bool Autopilot::HandleThreats(float dt) {
         std::array<Collider*, kMaxOverlaps> found{};
         static const std::uint32_t kEnemyMask = Layers::GetMask({"Enemy"});
         static const std::uint32_t kBlobMask = Layers::GetMask({"Projectile"});
-        const int n = Physics::OverlapSphere(at + Vec3Up() * 0.8f, kThreatReach, found, kEnemyMask | kBlobMask,
-                                             TriggerInteraction::Collide);
+        const int n = Physics::OverlapSphere(at + Vec3Up() * 0.8f, kThreatReach, found,
+                                             kEnemyMask | kBlobMask, TriggerInteraction::Collide);
         float best = 1e9f;
         SceneObject* pick = nullptr;
         for (int i = 0; i < n; ++i) {
@@ -559,7 +579,8 @@ void Autopilot::PlayStep(float dt) {
     const RouteStep& step = current();
     SceneObject* hero = Hero();
     SceneObject* target = m_Target.get();
-    if (!step.target.empty() && !target && step.action != RouteAction::AirJump && step.action != RouteAction::Jump) {
+    if (!step.target.empty() && !target && step.action != RouteAction::AirJump &&
+        step.action != RouteAction::Jump) {
         Advance();
         return;
     }
@@ -580,10 +601,14 @@ void Autopilot::PlayStep(float dt) {
     if (m_Unsticking) {
         m_UnstickTime += dt;
         SetStick(StickFor(toWaypoint));
-        if (m_UnstickTime < 0.05f) PressJump();
-        else if (m_UnstickTime < 0.3f) ReleaseJump();
-        else if (m_UnstickTime < 0.4f) PressJump();
-        else ReleaseJump();
+        if (m_UnstickTime < 0.05f)
+            PressJump();
+        else if (m_UnstickTime < 0.3f)
+            ReleaseJump();
+        else if (m_UnstickTime < 0.4f)
+            PressJump();
+        else
+            ReleaseJump();
         if (m_UnstickTime > 0.6f && grounded) {
             m_Unsticking = false;
             m_StuckTime = 0;
@@ -596,8 +621,8 @@ void Autopilot::PlayStep(float dt) {
         m_StuckTime += dt;
         if (m_StuckTime < kStuckTime) return;
         if (HorizontalDistance(heroAt - m_StuckFrom) < kStuckDistance) {
-            Log::Info("Autopilot: stuck on the way to " + (step.target.empty() ? std::string("the waypoint") : step.target) +
-                      "; jumping");
+            Log::Info("Autopilot: stuck on the way to " +
+                      (step.target.empty() ? std::string("the waypoint") : step.target) + "; jumping");
             m_Unsticking = true;
             m_UnstickTime = 0;
             ReleaseJump();
@@ -629,7 +654,8 @@ void Autopilot::PlayStep(float dt) {
             // A jump, and for an air jump a second press in the air shortly after; towards the
             // waypoint, if any, until it is reached.
             const bool aimed = !step.target.empty() || m_Route;
-            SetStick(hero && aimed && distance > step.stopDistance ? StickFor(toWaypoint) * step.stick : Vec2(0.0f));
+            SetStick(hero && aimed && distance > step.stopDistance ? StickFor(toWaypoint) * step.stick
+                                                                   : Vec2(0.0f));
             if (before == 0.0f) PressJump();
             if (before < 0.1f && m_Elapsed >= 0.1f && step.action == RouteAction::Jump && m_Route) {
                 // A plain jump keeps the button held for the full height.
@@ -659,10 +685,12 @@ void Autopilot::PlayStep(float dt) {
                                             : (m_Route ? WaypointOf(step, nullptr) : crate);
             const Vec3 lean = m_Route && hasDestination ? goal - heroAt : toCrate;
             if (before == 0.0f) m_PushHeight = crate.y;
-            const bool arrived = m_Route && hasDestination && HorizontalDistance(goal - crate) <= step.stopDistance;
+            const bool arrived =
+                m_Route && hasDestination && HorizontalDistance(goal - crate) <= step.stopDistance;
             // Done at the destination, once the crate starts to drop (it is going over an edge), has
             // gone (put back at its start), or the ground ends ahead.
-            if (arrived || HorizontalDistance(toCrate) > (m_Route ? 1.4f : step.stopDistance) + kPushLostDistance ||
+            if (arrived ||
+                HorizontalDistance(toCrate) > (m_Route ? 1.4f : step.stopDistance) + kPushLostDistance ||
                 crate.y < m_PushHeight - kPushLostDrop || !GroundAhead(*hero, lean)) {
                 Advance();
                 return;

@@ -18,7 +18,7 @@ class SceneObject;
 /// camera-relative stick values, the Jump and Staff buttons, and taps on the screen's buttons.
 ///
 /// In a level with an `AutopilotRoute` it follows that route step by step and logs each step
-/// ("Autopilot: Meadow_Hollow step 3/12: strike Bell_1 (the first bell)"). Around the route it
+/// ("Autopilot: Meadow_Hollow step 8/24: strike Bell_1/Awake (the first bell)"). Around the route it
 /// behaves like a sensible player: it holds still while a dialogue, a focus shot or a cutscene has
 /// the controls (tapping the dialogue's Next button as it goes); it strikes a creature or droid that
 /// comes within reach and an acid blob flying at it; after a respawn it resumes at the last step
@@ -94,7 +94,7 @@ private:
     Options m_Options;
     Ref<SceneObject> m_Hero;
     std::int64_t m_NextHeroSearch = 0;  // frame count
-    Ref<SceneObject> m_Camera;  // the "MainCamera", whose heading the stick is relative to
+    Ref<SceneObject> m_Camera;          // the "MainCamera", whose heading the stick is relative to
     Ref<AutopilotRoute> m_Route;
     std::vector<RouteStep> m_Tour;
     float m_RouteSearchWait = 0.0f;

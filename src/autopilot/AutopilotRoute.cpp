@@ -43,7 +43,8 @@ SceneObject* AutopilotRoute::FindInLevel(std::string_view names) const {
     while (!names.empty()) {
         const std::size_t bar = names.find('|');
         const std::string_view name = names.substr(0, bar);
-        SceneObject* found = name.find('/') != std::string_view::npos ? FindPath(root, name) : FindByName(root, name);
+        SceneObject* found =
+            name.find('/') != std::string_view::npos ? FindPath(root, name) : FindByName(root, name);
         if (found) return found;
         names = bar == std::string_view::npos ? std::string_view() : names.substr(bar + 1);
     }

@@ -60,12 +60,14 @@ TEST(AutopilotRecovery, AfterAFallTheRouteResumesAndTheLevelIsFinished) {
     Meadow m;
     ASSERT_TRUE(m.StartAndPlayTo(17)) << LogText(m.world);  // striking the second bell
     SceneObject& overTheEdge = m.world.engine().CreateObject("OverTheEdge");
-    overTheEdge.transform().SetPosition(m.world.Object(kMeadow).transform().TransformPoint(Vec3(14.0f, 2.0f, 24.0f)));
+    overTheEdge.transform().SetPosition(
+        m.world.Object(kMeadow).transform().TransformPoint(Vec3(14.0f, 2.0f, 24.0f)));
     GameManager::Instance()->SetPlayerPosition(&overTheEdge.transform());
     ASSERT_TRUE(m.Finish()) << LogText(m.world);
     EXPECT_TRUE(m.world.log().Contains("Autopilot: the hero is down; waiting for the respawn"));
     // Step 16 (walk to the second bell) is the last resume step before the fall.
-    EXPECT_TRUE(m.world.log().Contains("Autopilot: back on its feet; resuming at step 16")) << LogText(m.world);
+    EXPECT_TRUE(m.world.log().Contains("Autopilot: back on its feet; resuming at step 16"))
+        << LogText(m.world);
     EXPECT_TRUE(m.world.log().Contains("Meadow_Hollow Activity Completed"));
 }
 
@@ -85,7 +87,8 @@ TEST(AutopilotRecovery, SwingsAtAnEnemyBlobButNotAtItsOwnShot) {
         SceneObject& blob = m.world.engine().CreateObject("Blob");
         blob.SetLayer(Layers::NameToLayer("Projectile"));
         blob.SetTag(c.tag);
-        blob.transform().SetPosition(hero->transform().position() + hero->transform().forward() * 1.5f + Vec3Up());
+        blob.transform().SetPosition(hero->transform().position() + hero->transform().forward() * 1.5f +
+                                     Vec3Up());
         ASSERT_NE(blob.AddComponent<SphereCollider>(), nullptr);
         Play(m.world, m.pilot, 1.0f, [] { return false; });
         EXPECT_EQ(m.world.log().Contains("Autopilot: striking Blob"), c.struck) << LogText(m.world);

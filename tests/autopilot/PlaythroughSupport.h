@@ -10,8 +10,9 @@
 
 namespace hw::test {
 
-inline const char* const kLevelNames[] = {"Meadow_Hollow", "Whisper_Woods", "Clockwork_Quarry", "Sunken_Harbour",
-                                          "Ember_Ridge",   "Sky_Foundry",   "Atomic_Core"};
+inline const char* const kLevelNames[] = {"Meadow_Hollow",  "Whisper_Woods", "Clockwork_Quarry",
+                                          "Sunken_Harbour", "Ember_Ridge",   "Sky_Foundry",
+                                          "Atomic_Core"};
 
 /// The Gameplay scene, loaded as the level screen's Play does: "Activity" names the level.
 inline bool LoadGameplay(TestWorld& world, int level) {

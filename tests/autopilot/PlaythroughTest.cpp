@@ -59,9 +59,12 @@ TEST_P(Playthrough, TheAutopilotFinishesTheLevel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, Playthrough,
-                         ::testing::Values(LevelRun{0, 90}, LevelRun{1, 120}, LevelRun{2, 120}, LevelRun{3, 85},
-                                           LevelRun{4, 120}, LevelRun{5, 120}, LevelRun{6, 150}),
-                         [](const ::testing::TestParamInfo<LevelRun>& p) { return std::string(kLevelNames[p.param.index]); });
+                         ::testing::Values(LevelRun{0, 90}, LevelRun{1, 120}, LevelRun{2, 120},
+                                           LevelRun{3, 85}, LevelRun{4, 120}, LevelRun{5, 120},
+                                           LevelRun{6, 150}),
+                         [](const ::testing::TestParamInfo<LevelRun>& p) {
+                             return std::string(kLevelNames[p.param.index]);
+                         });
 
 // Meadow Hollow is the tutorial: its route plays every beat in order (the greeting, the log jump
 // with the jump tutorial, three bells, the crate under the ledge, the battery on it, the gate), no
@@ -75,8 +78,8 @@ TEST(Playthrough, MeadowHollowPlaysEveryBeatWithoutAFall) {
     const std::string log = LogText(world);
     std::size_t at = 0;
     for (const char* beat : {"Cutscene End: Opening", "listen (the Keeper's greeting)", "over the log",
-                             "strike Bell_1", "push Crate", "onto the ledge", "strike Bell_2", "strike Bell_3",
-                             "Meadow_Hollow Activity Completed"}) {
+                             "strike Bell_1", "push Crate", "onto the ledge", "strike Bell_2",
+                             "strike Bell_3", "Meadow_Hollow Activity Completed"}) {
         const std::size_t found = log.find(beat, at);
         ASSERT_NE(found, std::string::npos) << beat << " (in order)\n" << log;
         at = found;
@@ -85,7 +88,8 @@ TEST(Playthrough, MeadowHollowPlaysEveryBeatWithoutAFall) {
     EXPECT_EQ(log.find("the hero is down"), std::string::npos) << log;
     EXPECT_EQ(world.prefs().GetInt("Jump_Tutorial"), 1);  // the tutorial ran to its end
     for (int bell = 1; bell <= 3; ++bell)
-        EXPECT_TRUE(world.Object("Activities/Meadow_Hollow/Bell_" + std::to_string(bell) + "/Rung").activeSelf());
+        EXPECT_TRUE(
+            world.Object("Activities/Meadow_Hollow/Bell_" + std::to_string(bell) + "/Rung").activeSelf());
     // The crate was pushed under the battery's ledge and is still there.
     EXPECT_NEAR(world.Object("Activities/Meadow_Hollow/Crate").transform().position().x, -3.9f, 0.3f);
     EXPECT_FALSE(world.Object("Activities/Meadow_Hollow/Gate/Panel").activeSelf());
@@ -99,7 +103,8 @@ TEST(Playthrough, LevelsZeroToSixOneAfterAnotherThroughNext) {
     TestWorldOptions options;
     options.seed = 11;
     TestWorld world("", options);
-    ASSERT_TRUE(world.engine().GetSystem<SceneLoader>().LoadFileNow(HW_SOURCE_DIR "/content/scenes/Splash.json"));
+    ASSERT_TRUE(
+        world.engine().GetSystem<SceneLoader>().LoadFileNow(HW_SOURCE_DIR "/content/scenes/Splash.json"));
     world.Step(2);
     const std::string savePath = world.dataDir() + std::string(SaveLoadData::kFileName);
     ASSERT_TRUE(std::filesystem::exists(savePath));
@@ -123,8 +128,9 @@ TEST(Playthrough, LevelsZeroToSixOneAfterAnotherThroughNext) {
         SCOPED_TRACE(name);
         ASSERT_TRUE(world.log().Contains(name + " Activity Completed")) << LogText(world);
         const int coins = world.prefs().GetInt("coins");
-        EXPECT_EQ(coins - coinsBefore,
-                  UIManager::kMissionReward + CoinsPicked(world.Object("Activities/" + name)) + UIManager::kBatteryReward);
+        EXPECT_EQ(coins - coinsBefore, UIManager::kMissionReward +
+                                           CoinsPicked(world.Object("Activities/" + name)) +
+                                           UIManager::kBatteryReward);
         EXPECT_EQ(world.prefs().GetInt("Battery_" + name), 1);
         EXPECT_EQ(world.prefs().GetInt("Unlocked_Level"), seen + 1);
         coinsBefore = coins;

@@ -283,7 +283,8 @@ bool SceneBuilder::ApplyOverrides(Json& root, const Json& overrides) {
         const std::size_t dot = key.rfind('.');
         const std::size_t slash = key.rfind('/', dot);
         if (dot == std::string::npos || (slash != std::string::npos && slash > dot)) {
-            m_Ctx.Error("overrides." + JsonText::Shorten(key), "expected \"[child/path/]Type.field\" or \"[child/path/]Object.key\"");
+            m_Ctx.Error("overrides." + JsonText::Shorten(key),
+                        "expected \"[child/path/]Type.field\" or \"[child/path/]Object.key\"");
             ok = false;
             continue;
         }

@@ -62,11 +62,17 @@ TEST(ObjectOverride, BadOverridesNameTheInstanceFile) {
         const char* problem;
     };
     const Case cases[] = {
-        {R"("Top/Lamp/Object.scale": "big")", "overrides.Top/Lamp/Object.scale: expected an array of 3 numbers, found a string"},
-        {R"("Top/Bulb/Object.active": true)", "overrides.Top/Bulb/Object.active: the template has no child Top/Bulb"},
-        {R"("Top/Object.name": "Head")", "overrides.Top/Object.name: an object override sets position, rotation, scale, active, tag or layer"},
-        {R"("Top/Lamp/Object.layer": "Nowhere")", "overrides.Top/Lamp/Object.layer: expected a layer name or a number 0..31"},
-        {R"("Top/Lamp/Object.active": 1)", "overrides.Top/Lamp/Object.active: expected true or false, found an integer"},
+        {R"("Top/Lamp/Object.scale": "big")",
+         "overrides.Top/Lamp/Object.scale: expected an array of 3 numbers, found a string"},
+        {R"("Top/Bulb/Object.active": true)",
+         "overrides.Top/Bulb/Object.active: the template has no child Top/Bulb"},
+        {R"("Top/Object.name": "Head")",
+         "overrides.Top/Object.name: an object override sets position, rotation, scale, active, tag or "
+         "layer"},
+        {R"("Top/Lamp/Object.layer": "Nowhere")",
+         "overrides.Top/Lamp/Object.layer: expected a layer name or a number 0..31"},
+        {R"("Top/Lamp/Object.active": 1)",
+         "overrides.Top/Lamp/Object.active: expected true or false, found an integer"},
     };
     RegisterProbes();
     for (const Case& c : cases) {
