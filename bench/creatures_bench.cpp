@@ -274,8 +274,9 @@ void BM_TwentyDroidsFighting(benchmark::State& state) {
         engine.Frame(1.0f / 60.0f);
         ++frames;
     };
-    // Long enough for every gun to have made its missiles (they are pooled from then on).
-    for (int i = 0; i < 1800; ++i) frame();
+    // Long enough for every gun to have fired (its first shot makes its pool of missiles) and for
+    // the fight to settle.
+    for (int i = 0; i < 4800; ++i) frame();
     const std::uint64_t before = bench::AllocationCount();
     const std::int64_t first = frames;
     for (auto _ : state) frame();
@@ -328,6 +329,50 @@ void BM_TwentySpittersShooting(benchmark::State& state) {
     state.counters["seeing"] = seeing;
 }
 BENCHMARK(BM_TwentySpittersShooting)->Iterations(3000)->Unit(benchmark::kMicrosecond);
+
+// A boss fight's worth of launchers at once: ten spitters in a ring, a grenadier and the boss all
+// shooting at a hero who stands in the middle and cannot die, so blobs and grenades are always in
+// flight and bursting.
+void BM_SpittersGrenadierAndBoss(benchmark::State& state) {
+    RegisterAllTypes();
+    EngineOptions options;
+    options.contentRoot = HW_SOURCE_DIR "/content";
+    Engine engine(options);
+    engine.GetSystem<PreferenceStore>().SetInt("Jump_Tutorial", 1);
+    if (!engine.GetSystem<SceneLoader>().LoadFileNow(HW_SOURCE_DIR
+                                                     "/tests/fixtures/creatures/spitters_grenadier_boss.json")) {
+        state.SkipWithError("the scene does not load");
+        return;
+    }
+    std::vector<RangeWeapon*> launchers;
+    engine.FindObjectsOfType(launchers);
+    if (launchers.size() != 12) {
+        state.SkipWithError("expected 12 launchers (10 spitters, the grenadier, the boss)");
+        return;
+    }
+    std::int64_t frames = 0;
+    auto frame = [&] {
+        engine.Frame(1.0f / 60.0f);
+        ++frames;
+    };
+    for (int i = 0; i < 3600; ++i) frame();
+    const std::uint64_t before = bench::AllocationCount();
+    const std::int64_t first = frames;
+    double total = 0.0;
+    int outSum = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        frame();
+        total += Seconds(start, std::chrono::steady_clock::now());
+        for (RangeWeapon* w : launchers)
+            if (const ObjectPool* pool = w->projectilePool()) outSum += pool->size() - pool->freeCount();
+    }
+    const double measured = static_cast<double>(frames - first);
+    state.counters["allocs_per_frame"] = static_cast<double>(bench::AllocationCount() - before) / measured;
+    state.counters["frame_us"] = total / measured * 1e6;
+    state.counters["projectiles_out"] = outSum / measured;
+}
+BENCHMARK(BM_SpittersGrenadierAndBoss)->Iterations(3000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace hw

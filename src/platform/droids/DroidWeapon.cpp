@@ -82,6 +82,16 @@ DroidProjectile* DroidWeapon::Acquire() {
     }
     if (static_cast<int>(m_Pool.size()) >= maxProjectiles) return nullptr;
     if (m_Pool.capacity() == 0) m_Pool.reserve(static_cast<std::size_t>(std::max(maxProjectiles, 1)));
+    // The first shot makes the whole pool: a gun reaches its last shots only when several are in the
+    // air at once, which may be minutes into a fight, and a level should not build objects then.
+    DroidProjectile* first = MakeShot();
+    if (first && m_Pool.size() == 1)
+        while (static_cast<int>(m_Pool.size()) < maxProjectiles && MakeShot()) {
+        }
+    return first;
+}
+
+DroidProjectile* DroidWeapon::MakeShot() {
     SceneObject* made = Instantiate(*projectile, muzzlePosition(), transform().rotation());
     if (!made) {
         if (!m_Warned)

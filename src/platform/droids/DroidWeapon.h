@@ -55,6 +55,8 @@ public:
 
 private:
     DroidProjectile* Acquire();
+    /// One more inactive shot in the pool, or nullptr (logged once) when the template cannot make one.
+    DroidProjectile* MakeShot();
 
     std::vector<Ref<DroidProjectile>> m_Pool;
     float m_NextShot = -kInfinity;

@@ -60,7 +60,7 @@ TEST_F(DroidWeaponTest, FiresOncePerIntervalAndReusesItsShots) {
     EXPECT_FALSE(shot->sceneObject().activeSelf());
     world.Step(35);
     ASSERT_TRUE(weapon.Fire());
-    EXPECT_EQ(weapon.pooledCount(), 1);
+    EXPECT_EQ(weapon.pooledCount(), weapon.maxProjectiles) << "the first shot made the whole pool";
     EXPECT_EQ(ShotOf(world), first.get()) << "the same shot, re-armed";
     EXPECT_FALSE(shot->exploded());
     EXPECT_LT(shot->flownDistance(), 0.01f);
