@@ -1,5 +1,7 @@
 #include "platform/engine/LoadContext.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 
 #include "platform/engine/Log.h"
@@ -21,17 +23,47 @@ std::string LoadContext::ResolveAssetPath(const std::string& path) const {
     return (fs::path(m_ContentRoot) / path).lexically_normal().string();
 }
 
+namespace {
+
+/// Names, keys and values quoted from a file may hold line breaks and other control characters; a
+/// problem is one line whatever the file holds, so they are written as JSON escapes.
+std::string OneLine(std::string line) {
+    if (std::none_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; }))
+        return line;
+    std::string out;
+    out.reserve(line.size() + 8);
+    for (const char c : line) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte != 0x7f) {
+            out += c;
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\u%04x", byte);
+            out += escape;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
 void LoadContext::Error(const std::string& field, const std::string& problem) {
     std::string line = m_File + ": " + (m_ObjectPath.empty() ? "(file)" : m_ObjectPath) + ": ";
     if (!field.empty()) line += field + ": ";
     line += problem;
-    m_Errors.push_back(std::move(line));
+    m_Errors.push_back(OneLine(std::move(line)));
 }
 
 void LoadContext::Warning(const std::string& field, const std::string& problem) {
     std::string line = m_File + ": " + (m_ObjectPath.empty() ? "(file)" : m_ObjectPath) + ": ";
     if (!field.empty()) line += field + ": ";
-    Log::Error(line + problem);
+    Log::Error(OneLine(line + problem));
 }
 
 void LoadContext::DeferReference(ReferenceDescription reference, std::string field, std::function<void(Object*)> assign) {

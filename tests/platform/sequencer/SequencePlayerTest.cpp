@@ -243,6 +243,9 @@ TEST_F(SequencePlayerTest, BrokenSequenceFilesReportFileTrackClipAndField) {
                         {{"name", "Out"}, {"start", 0}, {"duration", 5}}})}}},
          "seq.json: Probe: In: start: lies entirely inside \"Out\""},
         {{{"format", 2}, {"tracks", Json::array()}}, "seq.json: (file): format: expected 1"},
+        // Line breaks in the file's own names stay inside the one line, escaped.
+        {{{"format", 1}, {"tracks", {{{"name", "Two\nlines"}, {"kind", "Wobble\n"}, {"clips", Json::array()}}}}},
+         "seq.json: Two\\nlines: kind: unknown track kind \"Wobble\\n\""},
     };
     for (const Case& c : cases) {
         const std::string path = WriteSequence(world, "seq", c.sequence);
