@@ -77,7 +77,8 @@ private:
     SceneObject* m_Owner = nullptr;
     const TypeInfo* m_Type = nullptr;
     std::array<std::int32_t, kHookCount> m_HookIndex{-1, -1, -1, -1};
-    std::uint32_t m_RoutineCount = 0;
+    RoutineState* m_FirstRoutine = nullptr;  // this component's running routines, in start order
+    RoutineState* m_LastRoutine = nullptr;
     bool m_Enabled = true;
     bool m_Created = false;
     bool m_Started = false;

@@ -85,7 +85,11 @@ Engine::~Engine() {
     ForEachSystem([](EngineSystem& system) { system.OnShutdown(); });
     for (std::size_t i = m_Scenes.size(); i-- > 0;) UnloadScene(*m_Scenes[i]);
     m_Objects.clear();
-    for (std::size_t i = 0; i < m_LiveRoutines; ++i) FinishRoutine(*m_Routines[i]);
+    // Their owners are gone with the objects: only the coroutine frames are left to end.
+    for (std::size_t i = 0; i < m_LiveRoutines; ++i) {
+        m_Routines[i]->owner = nullptr;
+        FinishRoutine(*m_Routines[i]);
+    }
     m_LiveRoutines = 0;
     // Newest first, so a service outlives every system made after it (the preference store, made
     // among the first, writes what the later ones changed on its way out).

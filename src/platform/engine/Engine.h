@@ -196,7 +196,7 @@ private:
     void FreeComponent(Component& c);
     void StopRoutinesOf(const SceneObject& object);
     void FinishRoutine(RoutineState& state);
-    RoutineState* FindRoutine(std::uint32_t id) const;
+    RoutineState* FindRoutine(RoutineHandle handle) const;
     void ResumeRoutine(RoutineState& state);
     template <class F>
     bool VisitObjects(SceneObject& object, bool includeInactive, F& fn);
@@ -228,6 +228,7 @@ private:
     std::vector<PendingInvoke> m_Invokes;
     std::vector<AfterFrameWork> m_AfterFrame;
     std::vector<std::unique_ptr<RoutineState>> m_Routines;  // live ones first: [0, m_LiveRoutines)
+    std::vector<RoutineState*> m_RoutineSlots;              // every state, by its fixed slot
     std::size_t m_LiveRoutines = 0;
     std::uint32_t m_NextRoutineId = 1;
     std::vector<SystemEntry> m_Systems;           // in stage order: by order(), then creation
