@@ -146,8 +146,10 @@ TEST(DeferredClip, AHeadlessEngineMakesTheSamplesWhenTheSoundIsPlayed) {
     source.clip = clip;
     source.Play();
     EXPECT_EQ(made.load(), 0) << "the null device reads no samples, so none are made for it";
-    engine.Frame(1.0f / 60.0f);
+    engine.Frame(1.0f / 60.0f);  // hands the sound over
+    engine.Frame(1.0f / 60.0f);  // plays its 735 frames
     EXPECT_FALSE(source.isPlaying()) << "it still plays for its length";
+    EXPECT_EQ(made.load(), 0);
 
     auto owned = std::make_unique<CaptureDevice>();
     CaptureDevice& device = *owned;
@@ -155,7 +157,9 @@ TEST(DeferredClip, AHeadlessEngineMakesTheSamplesWhenTheSoundIsPlayed) {
     source.Play();
     EXPECT_TRUE(clip->samplesReady()) << "made on the spot for a device that reads them";
     engine.Frame(1.0f / 60.0f);
-    for (std::size_t f = 0; f < device.frames(); ++f) ASSERT_EQ(device.Left(f), 0.25f) << "frame " << f;
+    engine.Frame(1.0f / 60.0f);
+    ASSERT_EQ(device.frames(), 2u * 735u);
+    for (std::size_t f = 735; f < 2 * 735; ++f) ASSERT_EQ(device.Left(f), 0.25f) << "frame " << f;
     EXPECT_EQ(made.load(), 1);
 }
 

@@ -203,8 +203,8 @@ public:
 };
 
 struct CrewWorld {
+    std::vector<std::string> log;  // outlives the world, whose teardown ends the routines
     TestWorld world;
-    std::vector<std::string> log;
     Crew& Add(const char* name) {
         TypeRegistry::Global().Register<Crew>("Crew");
         Crew& crew = *world.engine().CreateObject(name).AddComponent<Crew>();
