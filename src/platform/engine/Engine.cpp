@@ -254,6 +254,7 @@ SceneObject& Engine::CreateObject(std::string name, Scene* scene) {
     m_Objects.push_back(std::move(object));
     auto transform = std::make_unique<Transform>();
     transform->m_Owner = &o;
+    transform->m_Transform = transform.get();
     transform->m_Type = TypeRegistry::Global().Find<Transform>();
     if (!transform->m_Type) transform->m_Type = &TypeRegistry::Global().Unregistered();
     transform->m_Created = true;
@@ -278,6 +279,7 @@ Component& Engine::AddComponent(SceneObject& object, const TypeInfo& type) {
 Component& Engine::AddComponent(SceneObject& object, std::unique_ptr<Component> component, const TypeInfo& type) {
     Component& c = *component;
     c.m_Owner = &object;
+    c.m_Transform = object.m_Transform;
     c.m_Type = &type;
     object.m_ComponentList.push_back(&c);
     object.m_Components.push_back(std::move(component));

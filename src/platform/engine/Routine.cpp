@@ -206,7 +206,13 @@ std::size_t Engine::runningRoutineCount() const {
 void Engine::ResumeRoutines() {
     const TimeState& t = m_Time;
     const std::size_t count = m_LiveRoutines;
+    constexpr std::size_t kAhead = 8;  // states are separate blocks: fetch them before they are read
     for (std::size_t i = 0; i < count; ++i) {
+        if (i + kAhead < count) {
+            const char* ahead = reinterpret_cast<const char*>(m_Routines[i + kAhead].get());
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(ahead + sizeof(RoutineState) - 1);
+        }
         RoutineState& s = *m_Routines[i];
         if (!s.root || s.running || t.frameCount <= s.waitFrame) continue;
         bool ready = false;
