@@ -1,7 +1,8 @@
 // The engine's frame loop: a scene of 10,000 objects of which 1,000 have per-frame work, stepped frame
 // by frame (cost and heap allocations of a steady-state frame); the cost per active object as the
 // active objects grow from 1,000 to 100,000 (it should stay flat); and building and tearing down
-// scenes of 1,000 to 300,000 objects (the time per object should stay flat: nothing quadratic).
+// scenes of 1,000 to 300,000 objects, and of owners of routines (the time per object should stay
+// flat: nothing quadratic).
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -128,6 +129,27 @@ void BM_TearDownScene(benchmark::State& state) {
     }
     PerObject(state);
 }
+// Objects that each run a routine, torn down: ending one owner's routines costs what that owner has,
+// so the time per object stays flat however many other routines are live.
+void BM_TearDownRoutineOwners(benchmark::State& state) {
+    RegisterAllTypes();
+    TypeRegistry::Global().Register<Waiter>("BenchWaiter");
+    const int objects = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto engine = std::make_unique<Engine>();
+        for (int i = 0; i < objects; ++i) engine->CreateObject("Owner").AddComponent<Waiter>();
+        engine->Frame(1.0f / 60.0f);  // starts the routines
+        state.ResumeTiming();
+        TearDown(*engine);
+        state.PauseTiming();
+        engine.reset();
+        state.ResumeTiming();
+    }
+    PerObject(state);
+}
+BENCHMARK(BM_TearDownRoutineOwners)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
 BENCHMARK(BM_BuildScene)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(300000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TearDownScene)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(300000)->Unit(benchmark::kMillisecond);
 

@@ -134,12 +134,7 @@ SynthLayer ReadLayer(const nlohmann::json& value, const std::string& path) {
 }
 
 // The fields of a synthesiser, read completely before any is set.
-struct SynthFields {
-    std::string fxName;
-    float duration = 5.0f;
-    bool playOnStart = true;
-    std::vector<SynthLayer> layers;
-};
+using SynthFields = SfxPreset::Fields;
 
 SynthFields ReadSynth(const nlohmann::json& json) {
     RequireObject(json, "(top level)", "an object");
@@ -175,11 +170,26 @@ SynthFields ReadSynth(const nlohmann::json& json) {
 
 }  // namespace
 
-bool SfxPreset::Load(const std::string& path, SimpleFXSynth& synth, std::string& error) {
+bool SfxPreset::Read(const std::string& path, Fields& fields, std::string& error) {
     nlohmann::json json;
     if (!JsonText::ReadFile(path, json, error)) return false;
-    if (!Parse(json, path, synth, error)) return false;
-    if (!json.contains("fxName")) synth.fxName = std::filesystem::path(path).stem().string();
+    try {
+        fields = ReadSynth(json);
+    } catch (const PresetError& e) {
+        error = path + ": " + e.field + ": " + e.problem;
+        return false;
+    }
+    if (!json.contains("fxName")) fields.fxName = std::filesystem::path(path).stem().string();
+    return true;
+}
+
+bool SfxPreset::Load(const std::string& path, SimpleFXSynth& synth, std::string& error) {
+    Fields fields;
+    if (!Read(path, fields, error)) return false;
+    synth.fxName = std::move(fields.fxName);
+    synth.duration = fields.duration;
+    synth.playOnStart = fields.playOnStart;
+    synth.layers = std::move(fields.layers);
     return true;
 }
 

@@ -16,6 +16,17 @@ public:
     /// The longest preset accepted, to keep a typo from rendering hours of sound.
     static constexpr float kMaxDuration = 600.0f;
 
+    /// A preset's fields without a synthesiser (a component), so a preset can be read and rendered
+    /// away from the engine and its threads.
+    struct Fields {
+        std::string fxName;
+        float duration = 5.0f;
+        bool playOnStart = true;
+        std::vector<SynthLayer> layers;
+    };
+    /// As `Load`, into `fields`.
+    static bool Read(const std::string& path, Fields& fields, std::string& error);
+
     /// Sets the preset's fields on `synth` (`fxName` defaults to the file's stem). On failure returns
     /// false with `error` set to one line "FILE: field: problem" and leaves `synth` unchanged.
     static bool Load(const std::string& path, SimpleFXSynth& synth, std::string& error);

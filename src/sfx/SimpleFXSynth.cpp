@@ -33,28 +33,42 @@ std::size_t SimpleFXSynth::ClipFrames(float seconds) {
     return FloorToSize(seconds * static_cast<float>(kSampleRate));
 }
 
+std::vector<float> SimpleFXSynth::DrawNoise(const std::vector<SynthLayer>& layers, float duration) {
+    const auto drawing = static_cast<std::size_t>(std::count_if(
+        layers.begin(), layers.end(), [](const SynthLayer& layer) { return layer.oscType == OscType::Random; }));
+    const std::size_t frames = BufferLength(duration) / 2;
+    std::vector<float> noise(frames * drawing);
+    for (std::size_t i = 0; i < frames; ++i)
+        for (std::size_t d = 0; d < drawing; ++d) noise[d * frames + i] = 2.0f * Random::Shared().Value() - 1.0f;
+    return noise;
+}
+
 std::vector<float> SimpleFXSynth::RenderAudio() {
-    for (SynthLayer& layer : layers) layer.Reset();
-    std::vector<float> buffer(BufferLength(duration), 0.0f);
-    const std::size_t frames = buffer.size() / 2;
     // Frame by frame, the layers that draw random numbers draw them in layer order. With two or
     // more of them the numbers are drawn first in that order, one row per frame, and each layer
     // then renders in blocks from its column; a single one draws its own, in the same order.
-    const auto drawing = static_cast<std::size_t>(std::count_if(
-        layers.begin(), layers.end(), [](const SynthLayer& layer) { return layer.oscType == OscType::Random; }));
-    std::vector<float> noise;
+    const auto drawing = std::count_if(layers.begin(), layers.end(),
+                                       [](const SynthLayer& layer) { return layer.oscType == OscType::Random; });
     if (drawing > 1) {
-        noise.resize(frames * drawing);
-        for (std::size_t i = 0; i < frames; ++i)
-            for (std::size_t d = 0; d < drawing; ++d) noise[d * frames + i] = 2.0f * Random::Shared().Value() - 1.0f;
+        const std::vector<float> noise = DrawNoise(layers, duration);
+        return Render(layers, duration, &noise);
     }
+    return Render(layers, duration, nullptr);
+}
+
+std::vector<float> SimpleFXSynth::Render(std::vector<SynthLayer>& layers, float duration,
+                                         const std::vector<float>* noise) {
+    for (SynthLayer& layer : layers) layer.Reset();
+    std::vector<float> buffer(BufferLength(duration), 0.0f);
+    const std::size_t frames = buffer.size() / 2;
+    const bool drawn = noise && !noise->empty();
     // The mono sum is built in the buffer's right half, then spread over the whole of it from the
     // front: frame i's pair never overtakes the mono value of a later frame.
     float* mono = buffer.data() + (buffer.size() - frames);
     std::size_t column = 0;
     for (SynthLayer& layer : layers) {
-        const bool draws = noise.size() != 0 && layer.oscType == OscType::Random;
-        layer.RenderAdd(duration, mono, frames, draws ? noise.data() + frames * column++ : nullptr);
+        const bool draws = drawn && layer.oscType == OscType::Random;
+        layer.RenderAdd(duration, mono, frames, draws ? noise->data() + frames * column++ : nullptr);
     }
     for (std::size_t i = 0; i < frames; ++i) {
         const float s = mono[i];

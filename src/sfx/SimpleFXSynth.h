@@ -43,6 +43,16 @@ public:
     /// in order, into interleaved stereo with left = right. Neither clipped nor normalised; an odd
     /// buffer length leaves the last slot 0.
     std::vector<float> RenderAudio();
+    /// RenderAudio for layers that belong to no synthesiser. `noise` holds what the `Random` layers
+    /// play, as DrawNoise made it (null: they draw from Random::Shared() as they go, the same values
+    /// in the same order). With noise given, nothing but the layers is touched, so any thread may
+    /// render.
+    static std::vector<float> Render(std::vector<SynthLayer>& layers, float duration,
+                                     const std::vector<float>* noise);
+    /// The numbers the `Random` layers of a `duration`-second render would draw from
+    /// Random::Shared(), drawn now in the same order: frame by frame, the layers in order. Empty
+    /// when no layer is `Random`.
+    static std::vector<float> DrawNoise(const std::vector<SynthLayer>& layers, float duration);
 
     /// Makes this synthesiser's clip: the cached one of `fxName` when there is one, else a new clip
     /// named after the scene object, rendered now and cached (replacing any earlier one). Needs the

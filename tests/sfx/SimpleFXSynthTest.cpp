@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 
 #include "TestWorld.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/engine/Random.h"
 #include "platform/scene/StateDump.h"
 #include "sfx/SfxPreset.h"
@@ -268,6 +270,71 @@ TEST(PresetClips, AClipFieldNamingAPresetGetsItsRenderedSound) {
         {"type": "AudioSource", "clip": "sfx/no_such_sound.json"}]}]})");
     EXPECT_FALSE(broken.loaded());
     EXPECT_TRUE(broken.log().ContainsSubstring("Speaker: AudioSource.clip:"));
+}
+
+
+// What loading a preset clip leaves behind: the clip, and the shared random source moved on by
+// what its noise drew.
+struct LoadedPreset {
+    std::vector<float> samples;
+    std::uint32_t nextRandom = 0;
+    bool readyAtLoad = false;
+};
+
+LoadedPreset LoadPresetClip(const std::string& preset, std::uint64_t seed) {
+    TestWorldOptions options;
+    options.seed = seed;
+    TestWorld world(R"({"format": 1, "objects": [{"name": "Speaker", "components": [
+        {"type": "AudioSource", "clip": ")" + preset + R"("}]}]})", options);
+    EXPECT_TRUE(world.loaded()) << preset;
+    LoadedPreset loaded;
+    const auto& clip = world.Find<AudioSource>("Speaker").clip;
+    loaded.readyAtLoad = clip->samplesReady();
+    loaded.nextRandom = Random::Shared().NextUInt();  // before the samples are made
+    const auto data = clip->data();
+    loaded.samples.assign(data.begin(), data.end());
+    return loaded;
+}
+
+TEST(PresetClips, AreReadAtLoadRenderedLaterAndSoundAsARenderAtLoadWould) {
+    // One preset without noise, one with a single noise layer, one with two.
+    const char* presets[] = {"jump", "footstep", "explosion"};
+    for (const std::string name : presets) {
+        const std::string file = "sfx/" + name + ".json";
+        const LoadedPreset first = LoadPresetClip(file, 7);
+        EXPECT_FALSE(first.readyAtLoad) << name << ": loading does not wait for the sound";
+        const LoadedPreset second = LoadPresetClip(file, 7);
+        EXPECT_EQ(first.samples, second.samples) << name << ": the same sound on every run";
+        EXPECT_EQ(first.nextRandom, second.nextRandom) << name;
+
+        // As the render made while loading did: the noise drawn at the load, from the run's seed.
+        SimpleFXSynth synth;
+        std::string error;
+        const std::string path = HW_SOURCE_DIR "/content/sfx/" + name + ".json";
+        ASSERT_TRUE(SfxPreset::Load(path, synth, error)) << error;
+        Random::Shared().Seed(7);
+        std::vector<float> expected = synth.RenderAudio();
+        EXPECT_EQ(Random::Shared().NextUInt(), first.nextRandom) << name << ": the same numbers were drawn";
+        expected.resize(first.samples.size(), 0.0f);
+        EXPECT_EQ(first.samples, expected) << name;
+    }
+}
+
+TEST(PresetClips, ABrokenPresetIsOneLineNamingTheFile) {
+    TestWorld world;
+    const std::string preset = world.dataDir() + "/typo.json";
+    std::ofstream(preset) << R"({"duration": 0.2, "layers": [{"oscType": "Sqare"}]})";
+    EXPECT_FALSE(world.Load(R"({"format": 1, "objects": [{"name": "Speaker", "components": [
+        {"type": "AudioSource", "clip": ")" + preset + R"("}]}]})"));
+    std::size_t lines = 0;
+    for (const LogEntry& entry : world.log().entries()) {
+        if (entry.text.find("typo.json") == std::string::npos) continue;
+        ++lines;
+        EXPECT_NE(entry.text.find(preset + ": layers[0].oscType: unknown waveform \"Sqare\""), std::string::npos)
+            << entry.text;
+        EXPECT_EQ(entry.text.find('\n'), std::string::npos);
+    }
+    EXPECT_EQ(lines, 1u);
 }
 
 }  // namespace

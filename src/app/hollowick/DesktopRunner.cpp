@@ -17,6 +17,7 @@
 #include "app/hollowick/SceneDrawer.h"
 #include "app/hollowick/Screenshot.h"
 #include "app/hollowick/SdlAudioDevice.h"
+#include "app/hollowick/SdlLibrary.h"
 #include "app/hollowick/Window.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/engine/Engine.h"
@@ -50,6 +51,11 @@ DesktopRunner::~DesktopRunner() {
 }
 
 bool DesktopRunner::OpenGraphics(bool hidden) {
+    std::string problem;
+    if (!SdlLibrary::Load(problem)) {
+        std::fprintf(stderr, "hollowick: %s\n", problem.c_str());
+        return false;
+    }
     if (hidden && !std::getenv("SDL_VIDEODRIVER")) SDL_setenv("SDL_VIDEODRIVER", "offscreen", 1);
     m_Window = std::make_unique<Window>();
     Window::Options w;
@@ -57,7 +63,6 @@ bool DesktopRunner::OpenGraphics(bool hidden) {
     w.height = m_Options.height;
     w.hidden = hidden;
     w.vsync = !hidden;
-    std::string problem;
     if (!m_Window->Open(w, problem)) {
         std::fprintf(stderr, "hollowick: %s\n", problem.c_str());
         return false;

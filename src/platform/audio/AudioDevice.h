@@ -20,6 +20,9 @@ public:
     /// Called on the main thread once per frame, before the frame's changes reach the voices, with
     /// the real (unscaled) frame time. Devices with their own thread do nothing here.
     virtual void OnFrame(float realDeltaTime) { (void)realDeltaTime; }
+    /// Whether the device reads samples (a sound card does; the null device only moves positions
+    /// on). Deferred clips are made before they sound only for devices that read them.
+    virtual bool readsSamples() const { return true; }
 };
 
 }  // namespace hw

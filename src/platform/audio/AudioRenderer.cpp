@@ -53,8 +53,11 @@ void AudioRenderer::Render(std::span<float> out) {
     std::lock_guard lock(m_Mutex);
     if (m_Paused) return;
     const std::size_t frames = out.size() / kChannels;
+    // A voice whose clip is still having its samples made waits at its place, silent, and starts
+    // in the first buffer after they exist.
     for (Voice& voice : m_Voices)
-        if (voice.inUse && voice.playing && voice.clip) MixVoice(voice, out.data(), frames);
+        if (voice.inUse && voice.playing && voice.clip && voice.clip->samplesReady())
+            MixVoice(voice, out.data(), frames);
 }
 
 void AudioRenderer::Advance(std::size_t frames) {

@@ -38,10 +38,12 @@ public:
 
     /// Overwrites `out` (interleaved stereo; a trailing odd value is zeroed) with the mix of every
     /// playing voice and moves them on. A voice that reaches the end of a clip that does not loop
-    /// stops there. While paused the output is silence and nothing moves.
+    /// stops there. A voice whose clip's samples are not made yet stays where it is, silent, until
+    /// they are (see AudioClip::CreateDeferred). While paused the output is silence and nothing moves.
     void Render(std::span<float> out);
     /// Moves every playing voice on by `frames` output frames without making sound; the same rules
-    /// as Render. Nothing moves while paused.
+    /// as Render, but a clip whose samples are still being made moves on too (nothing is read, and
+    /// the null device's clock stays the fixed frame time). Nothing moves while paused.
     void Advance(std::size_t frames);
 
     bool paused() const;

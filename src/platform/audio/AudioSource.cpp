@@ -17,6 +17,7 @@ void AudioSource::Play() {
         return;
     }
     if (!clip) return;
+    if (!clip->samplesReady()) Engine::Current().GetSystem<AudioSystem>().PrepareToPlay(*clip);
     m_PlayingClip = clip;
     m_Time = 0.0f;
     m_Playing = true;

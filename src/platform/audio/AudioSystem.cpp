@@ -4,6 +4,7 @@
 
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/ClipSampleWorker.h"
 #include "platform/audio/NullAudioDevice.h"
 #include "platform/engine/Engine.h"
 
@@ -27,6 +28,19 @@ void AudioSystem::SetDevice(std::unique_ptr<AudioDevice> device) {
     m_Device = device ? std::move(device) : std::make_unique<NullAudioDevice>();
     m_Renderer.SetSampleRate(m_Device->sampleRate());
     m_Device->Start(m_Renderer);
+    if (!m_Device->readsSamples()) return;
+    // A sound card plays what it is given at once: have every sound ready before its first play.
+    if (!m_Engine.options().headless) ClipSampleWorker::SetRenderAhead(true);
+    for (AudioSource* source : m_Sources)
+        if (source->m_Playing && source->m_PlayingClip) PrepareToPlay(*source->m_PlayingClip);
+}
+
+void AudioSystem::PrepareToPlay(const AudioClip& clip) {
+    if (clip.samplesReady() || !m_Device->readsSamples()) return;
+    if (m_Engine.options().headless)
+        clip.MakeSamples();
+    else
+        clip.RequestSamples();
 }
 
 void AudioSystem::Add(AudioSource& source) {

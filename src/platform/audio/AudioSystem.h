@@ -33,6 +33,11 @@ public:
     void SetDevice(std::unique_ptr<AudioDevice> device);
     AudioDevice& device() { return *m_Device; }
     AudioRenderer& renderer() { return m_Renderer; }
+    /// A source is about to play `clip`: when the device reads samples and the clip's are still to
+    /// be made, a headless engine makes them now (fixed frames must sound the same on every run);
+    /// otherwise the background worker is asked for them first thing, and the sound starts as soon
+    /// as they exist (on a sound card, one or two buffers late at worst).
+    void PrepareToPlay(const AudioClip& clip);
 
     void Add(AudioSource& source);
     void Remove(AudioSource& source);

@@ -17,6 +17,7 @@ public:
     void Start(AudioRenderer& renderer) override { m_Renderer = &renderer; }
     void Stop() override { m_Renderer = nullptr; }
     void OnFrame(float realDeltaTime) override;
+    bool readsSamples() const override { return false; }
 
 private:
     int m_SampleRate;

@@ -6,7 +6,6 @@ namespace hw {
 
 Component::~Component() = default;
 
-Transform& Component::transform() const { return m_Owner->transform(); }
 const std::string& Component::tag() const { return m_Owner->tag(); }
 bool Component::CompareTag(std::string_view tag) const { return m_Owner->CompareTag(tag); }
 

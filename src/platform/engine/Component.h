@@ -30,7 +30,7 @@ public:
     ~Component() override;
 
     SceneObject& sceneObject() const { return *m_Owner; }
-    Transform& transform() const;
+    Transform& transform() const { return *m_Transform; }
     const std::string& tag() const;
     bool CompareTag(std::string_view tag) const;
 
@@ -75,9 +75,13 @@ private:
     friend class Engine;
     friend class SceneObject;
     SceneObject* m_Owner = nullptr;
+    // The owner's transform, kept here so that per-frame hooks that move things reach it without
+    // a detour through the object (a cache miss of its own when a level has many objects).
+    Transform* m_Transform = nullptr;
     const TypeInfo* m_Type = nullptr;
     std::array<std::int32_t, kHookCount> m_HookIndex{-1, -1, -1, -1};
-    std::uint32_t m_RoutineCount = 0;
+    RoutineState* m_FirstRoutine = nullptr;  // this component's running routines, in start order
+    RoutineState* m_LastRoutine = nullptr;
     bool m_Enabled = true;
     bool m_Created = false;
     bool m_Started = false;

@@ -85,7 +85,11 @@ Engine::~Engine() {
     ForEachSystem([](EngineSystem& system) { system.OnShutdown(); });
     for (std::size_t i = m_Scenes.size(); i-- > 0;) UnloadScene(*m_Scenes[i]);
     m_Objects.clear();
-    for (std::size_t i = 0; i < m_LiveRoutines; ++i) FinishRoutine(*m_Routines[i]);
+    // Their owners are gone with the objects: only the coroutine frames are left to end.
+    for (std::size_t i = 0; i < m_LiveRoutines; ++i) {
+        m_Routines[i]->owner = nullptr;
+        FinishRoutine(*m_Routines[i]);
+    }
     m_LiveRoutines = 0;
     // Newest first, so a service outlives every system made after it (the preference store, made
     // among the first, writes what the later ones changed on its way out).
@@ -250,6 +254,7 @@ SceneObject& Engine::CreateObject(std::string name, Scene* scene) {
     m_Objects.push_back(std::move(object));
     auto transform = std::make_unique<Transform>();
     transform->m_Owner = &o;
+    transform->m_Transform = transform.get();
     transform->m_Type = TypeRegistry::Global().Find<Transform>();
     if (!transform->m_Type) transform->m_Type = &TypeRegistry::Global().Unregistered();
     transform->m_Created = true;
@@ -274,6 +279,7 @@ Component& Engine::AddComponent(SceneObject& object, const TypeInfo& type) {
 Component& Engine::AddComponent(SceneObject& object, std::unique_ptr<Component> component, const TypeInfo& type) {
     Component& c = *component;
     c.m_Owner = &object;
+    c.m_Transform = object.m_Transform;
     c.m_Type = &type;
     object.m_ComponentList.push_back(&c);
     object.m_Components.push_back(std::move(component));

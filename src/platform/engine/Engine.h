@@ -196,7 +196,7 @@ private:
     void FreeComponent(Component& c);
     void StopRoutinesOf(const SceneObject& object);
     void FinishRoutine(RoutineState& state);
-    RoutineState* FindRoutine(std::uint32_t id) const;
+    RoutineState* FindRoutine(RoutineHandle handle) const;
     void ResumeRoutine(RoutineState& state);
     template <class F>
     bool VisitObjects(SceneObject& object, bool includeInactive, F& fn);
@@ -228,6 +228,7 @@ private:
     std::vector<PendingInvoke> m_Invokes;
     std::vector<AfterFrameWork> m_AfterFrame;
     std::vector<std::unique_ptr<RoutineState>> m_Routines;  // live ones first: [0, m_LiveRoutines)
+    std::vector<RoutineState*> m_RoutineSlots;              // every state, by its fixed slot
     std::size_t m_LiveRoutines = 0;
     std::uint32_t m_NextRoutineId = 1;
     std::vector<SystemEntry> m_Systems;           // in stage order: by order(), then creation
@@ -263,25 +264,31 @@ S* Engine::FindSystem() const {
 template <class F>
 void Engine::WalkHook(Hook hook, F&& fn) {
     // Components, their objects and their transforms are separate allocations: with many of them
-    // each hook would wait for three cache misses in a row (the component, then its object, then
-    // the transform the object points to). Fetching them some members ahead, each stage from the
-    // one fetched before, lets those waits overlap. Holes left by removals during the walk only
+    // each hook would wait for cache misses in a row (the component, then the transform it points
+    // to, and the object for hooks that read it). Fetching them some members ahead, each stage from
+    // the one fetched before, lets those waits overlap. Holes left by removals during the walk only
     // make a fetch miss its member.
+    // A component's engine fields and the first fields of its own type span its first two lines;
+    // a transform's local placement, change stamp and dirty flag (what a move writes) lie in the
+    // two lines from the end of the component part on.
     ActiveList<Component>& list = m_HookLists[static_cast<std::size_t>(hook)];
     constexpr std::size_t kComponentAhead = 30, kObjectAhead = 20, kTransformAhead = 10;
+    constexpr std::size_t kTransformHot = sizeof(Component);
     std::size_t position = 0;
     list.Walk([&](Component& c) {
         const std::size_t size = list.size();
         if (position + kComponentAhead < size)
-            if (const Component* ahead = list.at(position + kComponentAhead)) __builtin_prefetch(ahead);
+            if (const Component* ahead = list.at(position + kComponentAhead)) {
+                __builtin_prefetch(ahead);
+                __builtin_prefetch(reinterpret_cast<const char*>(ahead) + 64);
+            }
         if (position + kObjectAhead < size)
             if (const Component* ahead = list.at(position + kObjectAhead)) __builtin_prefetch(ahead->m_Owner);
         if (position + kTransformAhead < size)
             if (const Component* ahead = list.at(position + kTransformAhead)) {
-                const char* t = reinterpret_cast<const char*>(ahead->m_Owner->m_Transform);
+                const char* t = reinterpret_cast<const char*>(ahead->m_Transform) + kTransformHot;
                 __builtin_prefetch(t);
-                __builtin_prefetch(t + 64);
-                __builtin_prefetch(t + 128);
+                __builtin_prefetch(t + 48);
             }
         ++position;
         fn(c);

@@ -100,9 +100,13 @@ RoutineHandle Engine::StartRoutine(Component& owner, Routine routine) {
     } else {
         m_Routines.push_back(std::make_unique<RoutineState>());
         state = m_Routines.back().get();
+        state->slot = static_cast<std::uint32_t>(m_RoutineSlots.size());
+        m_RoutineSlots.push_back(state);
     }
     ++m_LiveRoutines;
+    const std::uint32_t slot = state->slot;
     *state = RoutineState{};
+    state->slot = slot;
     state->id = m_NextRoutineId++;
     if (m_NextRoutineId == 0) m_NextRoutineId = 1;
     state->owner = &owner;
@@ -110,8 +114,10 @@ RoutineHandle Engine::StartRoutine(Component& owner, Routine routine) {
     h.promise().state = state;
     state->root = h;
     state->leaf = h;
-    ++owner.m_RoutineCount;
-    const RoutineHandle handle{state->id};
+    state->ownerPrev = owner.m_LastRoutine;
+    (owner.m_LastRoutine ? owner.m_LastRoutine->ownerNext : owner.m_FirstRoutine) = state;
+    owner.m_LastRoutine = state;
+    const RoutineHandle handle{state->id, state->slot};
     ResumeRoutine(*state);
     return handle;
 }
@@ -142,22 +148,26 @@ void Engine::ResumeRoutine(RoutineState& state) {
 void Engine::FinishRoutine(RoutineState& state) {
     if (!state.root) return;
     std::coroutine_handle<> root = std::exchange(state.root, {});
-    if (state.owner) --state.owner->m_RoutineCount;
+    if (Component* owner = state.owner) {
+        (state.ownerPrev ? state.ownerPrev->ownerNext : owner->m_FirstRoutine) = state.ownerNext;
+        (state.ownerNext ? state.ownerNext->ownerPrev : owner->m_LastRoutine) = state.ownerPrev;
+    }
     state.owner = nullptr;
+    state.ownerPrev = nullptr;
+    state.ownerNext = nullptr;
     state.id = 0;
     root.destroy();
     // The slot is recycled at the next compaction (the scheduler may be walking the list now).
 }
 
-RoutineState* Engine::FindRoutine(std::uint32_t id) const {
-    if (id == 0) return nullptr;
-    for (std::size_t i = 0; i < m_LiveRoutines; ++i)
-        if (m_Routines[i]->id == id && m_Routines[i]->root) return m_Routines[i].get();
-    return nullptr;
+RoutineState* Engine::FindRoutine(RoutineHandle handle) const {
+    if (handle.id == 0 || handle.slot >= m_RoutineSlots.size()) return nullptr;
+    RoutineState* state = m_RoutineSlots[handle.slot];
+    return state->id == handle.id && state->root ? state : nullptr;
 }
 
 void Engine::StopRoutine(RoutineHandle handle) {
-    RoutineState* state = FindRoutine(handle.id);
+    RoutineState* state = FindRoutine(handle);
     if (!state) return;
     if (state->running)
         state->stopRequested = true;
@@ -166,14 +176,18 @@ void Engine::StopRoutine(RoutineHandle handle) {
 }
 
 void Engine::StopAllRoutines(Component& owner) {
-    if (owner.m_RoutineCount == 0) return;
-    for (std::size_t i = 0; i < m_LiveRoutines; ++i) {
-        RoutineState& s = *m_Routines[i];
-        if (s.owner != &owner || !s.root) continue;
-        if (s.running)
-            s.stopRequested = true;
-        else
-            FinishRoutine(s);
+    // In start order. Ending a routine runs its frame's destructors, which may start or stop others
+    // of this owner, so the walk starts over from the front each time; what it passes again are only
+    // routines on the stack right now (marked to stop at their next suspension), at most a few.
+    RoutineState* state = owner.m_FirstRoutine;
+    while (state) {
+        if (state->running) {
+            state->stopRequested = true;
+            state = state->ownerNext;
+            continue;
+        }
+        FinishRoutine(*state);
+        state = owner.m_FirstRoutine;
     }
 }
 
@@ -181,7 +195,7 @@ void Engine::StopRoutinesOf(const SceneObject& object) {
     for (Component* c : object.components()) StopAllRoutines(*c);
 }
 
-bool Engine::IsRoutineRunning(RoutineHandle handle) const { return FindRoutine(handle.id) != nullptr; }
+bool Engine::IsRoutineRunning(RoutineHandle handle) const { return FindRoutine(handle) != nullptr; }
 
 std::size_t Engine::runningRoutineCount() const {
     std::size_t n = 0;
@@ -192,7 +206,13 @@ std::size_t Engine::runningRoutineCount() const {
 void Engine::ResumeRoutines() {
     const TimeState& t = m_Time;
     const std::size_t count = m_LiveRoutines;
+    constexpr std::size_t kAhead = 8;  // states are separate blocks: fetch them before they are read
     for (std::size_t i = 0; i < count; ++i) {
+        if (i + kAhead < count) {
+            const char* ahead = reinterpret_cast<const char*>(m_Routines[i + kAhead].get());
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(ahead + sizeof(RoutineState) - 1);
+        }
         RoutineState& s = *m_Routines[i];
         if (!s.root || s.running || t.frameCount <= s.waitFrame) continue;
         bool ready = false;

@@ -12,6 +12,7 @@ struct RoutineState;
 /// Identifies a started routine; stopping a finished or unknown routine does nothing.
 struct RoutineHandle {
     std::uint32_t id = 0;
+    std::uint32_t slot = 0;  // where the scheduler keeps the routine's state, so lookups are O(1)
     explicit operator bool() const { return id != 0; }
     friend bool operator==(RoutineHandle, RoutineHandle) = default;
 };
@@ -77,7 +78,11 @@ private:
 /// The per-chain bookkeeping of a started routine. Lives in the scheduler's pool.
 struct RoutineState {
     std::uint32_t id = 0;
+    std::uint32_t slot = 0;        // fixed for the state's life in the pool
     Component* owner = nullptr;
+    // The owner's routines in start order, so stopping them costs what the owner has.
+    RoutineState* ownerPrev = nullptr;
+    RoutineState* ownerNext = nullptr;
     std::coroutine_handle<> root;
     std::coroutine_handle<> leaf;  // the innermost frame, which the wait below belongs to
     WaitKind kind = WaitKind::None;

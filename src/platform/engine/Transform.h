@@ -89,15 +89,17 @@ private:
     void UpdateWorld() const;
     void DetachFromParent();
 
-    Vec3 m_LocalPosition{0.0f};
+    // What every move, turn and dirty mark writes comes first, together: a write touches the two
+    // cache lines these share (see the hook walk's fetching ahead in Engine.h), not four.
     Quat m_LocalRotation = QuatIdentity();
+    Vec3 m_LocalPosition{0.0f};
     Vec3 m_LocalScale{1.0f};
+    std::uint64_t m_Stamp = 1;  // the global change count at this transform's last own change
+    mutable bool m_WorldDirty = true;
     Transform* m_Parent = nullptr;
     std::vector<Transform*> m_Children;
     std::size_t m_RootSlot = 0;  // while parentless: this object's slot in its scene's roots
-    std::uint64_t m_Stamp = 1;  // the global change count at this transform's last own change
 
-    mutable bool m_WorldDirty = true;
     mutable Vec3 m_WorldPosition{0.0f};
     mutable Quat m_WorldRotation = QuatIdentity();
     mutable Vec3 m_LossyScale{1.0f};

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 #include "Probe.h"
 
 namespace hw::test {
@@ -164,6 +167,125 @@ TEST(Routines, InvokeCallsByNameAfterScaledDelayAndDropsWithTheTarget) {
     r.Invoke("Ping", 0.1f);
     Destroy(r.sceneObject());
     world.Step(20);  // must not touch the destroyed component
+}
+
+/// Writes "<name> ended" into the shared log when its coroutine frame goes, then runs `then`.
+struct EndMark {
+    std::vector<std::string>* log;
+    std::string name;
+    std::function<void()> then;
+    ~EndMark() {
+        log->push_back(name + " ended");
+        if (then) then();
+    }
+};
+
+/// Routines that say when they run and when their frames end, into one log shared by a crew.
+class Crew : public Component {
+public:
+    std::vector<std::string>* log = nullptr;
+    Routine Tick(std::string name, std::function<void()> onEnd = {}) {
+        EndMark mark{log, name, std::move(onEnd)};
+        while (true) {
+            log->push_back(name);
+            co_await NextFrame();
+        }
+    }
+    Routine StopsItsCrew(std::string name) {
+        EndMark mark{log, name, {}};
+        co_await NextFrame();
+        log->push_back(name + " stops its crew");
+        StopAllRoutines();
+        log->push_back(name + " runs on to its next wait");
+        co_await NextFrame();
+        log->push_back(name + " came back");  // never: it was stopped
+    }
+};
+
+struct CrewWorld {
+    std::vector<std::string> log;  // outlives the world, whose teardown ends the routines
+    TestWorld world;
+    Crew& Add(const char* name) {
+        TypeRegistry::Global().Register<Crew>("Crew");
+        Crew& crew = *world.engine().CreateObject(name).AddComponent<Crew>();
+        crew.log = &log;
+        return crew;
+    }
+    std::vector<std::string> Take() { return std::exchange(log, {}); }
+};
+
+TEST(Routines, StoppingAnOwnersRoutinesEndsThemInStartOrderAndLeavesTheRestInOrder) {
+    RegisterProbes();
+    CrewWorld w;
+    Crew& a = w.Add("A");
+    Crew& b = w.Add("B");
+    Crew& c = w.Add("C");
+    a.StartRoutine(a.Tick("a1"));
+    b.StartRoutine(b.Tick("b1"));
+    a.StartRoutine(a.Tick("a2"));
+    c.StartRoutine(c.Tick("c1"));
+    b.StartRoutine(b.Tick("b2"));
+    a.StartRoutine(a.Tick("a3"));
+    w.Take();
+    w.world.Step(1);
+    EXPECT_EQ(w.Take(), (std::vector<std::string>{"a1", "b1", "a2", "c1", "b2", "a3"}));
+
+    a.StopAllRoutines();
+    EXPECT_EQ(w.Take(), (std::vector<std::string>{"a1 ended", "a2 ended", "a3 ended"}));
+    EXPECT_EQ(w.world.engine().runningRoutineCount(), 3u);
+    w.world.Step(1);
+    EXPECT_EQ(w.Take(), (std::vector<std::string>{"b1", "c1", "b2"})) << "the others keep their order";
+
+    Destroy(b.sceneObject());
+    w.world.Step(1);
+    EXPECT_EQ(w.Take(), (std::vector<std::string>{"b1", "c1", "b2", "b1 ended", "b2 ended"}))
+        << "a destroyed object runs to the end of the frame, and freeing it ends its routines";
+    c.StopAllRoutines();
+    c.StopAllRoutines();
+    EXPECT_EQ(w.world.engine().runningRoutineCount(), 0u);
+}
+
+TEST(Routines, StoppingAllSurvivesRoutinesThatStopEachOtherOrThemselves) {
+    RegisterProbes();
+    CrewWorld w;
+    Crew& a = w.Add("A");
+    // The first one's frame, as it ends, stops the third: nothing is ended twice or skipped.
+    RoutineHandle third;
+    a.StartRoutine(a.Tick("a1", [&] { a.StopRoutine(third); }));
+    a.StartRoutine(a.Tick("a2"));
+    third = a.StartRoutine(a.Tick("a3"));
+    w.Take();
+    a.StopAllRoutines();
+    EXPECT_EQ(w.Take(), (std::vector<std::string>{"a1 ended", "a3 ended", "a2 ended"}));
+    EXPECT_EQ(w.world.engine().runningRoutineCount(), 0u);
+
+    // One that stops its own crew while it runs ends at its next wait; the others at once.
+    a.StartRoutine(a.StopsItsCrew("s"));
+    a.StartRoutine(a.Tick("t"));
+    w.Take();
+    w.world.Step(1);
+    EXPECT_EQ(w.Take(), (std::vector<std::string>{"s stops its crew", "t ended", "s runs on to its next wait",
+                                                  "s ended"}));
+    w.world.Step(2);
+    EXPECT_TRUE(w.Take().empty());
+    EXPECT_EQ(w.world.engine().runningRoutineCount(), 0u);
+}
+
+TEST(Routines, AStaleHandleNeverStopsTheRoutineThatReusedItsPlace) {
+    RegisterProbes();
+    CrewWorld w;
+    Crew& a = w.Add("A");
+    const RoutineHandle old = a.StartRoutine(a.Tick("old"));
+    a.StopRoutine(old);
+    w.world.Step(1);  // the scheduler recycles the ended routine's place
+    const RoutineHandle fresh = a.StartRoutine(a.Tick("fresh"));
+    ASSERT_EQ(old.slot, fresh.slot) << "the test needs the place reused";
+    EXPECT_FALSE(old == fresh);
+    a.StopRoutine(old);
+    EXPECT_FALSE(w.world.engine().IsRoutineRunning(old));
+    EXPECT_TRUE(w.world.engine().IsRoutineRunning(fresh));
+    a.StopRoutine(RoutineHandle{fresh.id, fresh.slot + 1000});
+    EXPECT_TRUE(w.world.engine().IsRoutineRunning(fresh)) << "an unknown place is no routine";
 }
 
 }  // namespace
