@@ -85,7 +85,9 @@ TEST_P(GameplayRun, TheScriptedChildPlaysTheLevelToItsCompletionPanel) {
         const std::size_t last = path.rfind('/');
         if (path.rfind(prefix, 0) == 0 && path.compare(last + 1, 5, "Coin_") == 0 && !o["activeSelf"].get<bool>())
             ++coinsPicked;
-        if (path == prefix + "Battery_" + level.name && !o["activeSelf"].get<bool>()) ++batteries;
+        if (path.rfind(prefix, 0) == 0 && path.compare(last + 1, std::string::npos, std::string("Battery_") + level.name) == 0 &&
+            !o["activeSelf"].get<bool>())
+            ++batteries;
         if (path == "HUD/MissionCompletePanel") panel = o["activeSelf"].get<bool>();
     }
     EXPECT_TRUE(panel);
