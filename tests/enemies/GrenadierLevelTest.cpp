@@ -30,7 +30,7 @@ TEST(GrenadierLevelTest, OneGrenadierGuardsThePassOfEmberRidge) {
     EXPECT_EQ(g.sceneObject().path().rfind("Activities/Ember_Ridge/", 0), 0u) << g.sceneObject().path();
     const Vec3 at = g.transform().position();
     const Vec3 start = world.Object("Activities/Ember_Ridge/Start").transform().position();
-    const Vec3 gate = world.Object("Activities/Ember_Ridge/Gate").transform().position();
+    const Vec3 gate = world.Object("Activities/Ember_Ridge/Ridge/Gate").transform().position();
     EXPECT_GT(Flat(at, start), g.playerScanner.detectionRadius + 10.0f) << "nowhere near the start";
     EXPECT_LT(at.z, gate.z) << "before the gate";
     EXPECT_LT(Flat(at, gate), 8.0f) << "at the pass";

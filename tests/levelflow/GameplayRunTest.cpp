@@ -20,8 +20,8 @@ struct Level {
     /// "Unlocked_Level" before the run (-1: absent) and the value the completion must leave.
     int unlockedBefore;
     int unlockedAfter;
-    /// Meadow Hollow asks for the staff and a crate, more than a held stick: the runner's autopilot
-    /// plays it (and stays at its completion panel).
+    /// Meadow Hollow, Sunken Harbour and Ember Ridge ask for the staff, hops, detours and fights,
+    /// more than a held stick: the runner's autopilot plays them (and stays at the completion panel).
     bool autopilot = false;
 };
 
@@ -29,7 +29,7 @@ struct Level {
 // are replays of an earlier level, which leave the unlock where it was.
 const Level kLevels[] = {
     {0, "Meadow_Hollow", -1, 1, true}, {1, "Whisper_Woods", 4, 4},  {2, "Clockwork_Quarry", 2, 3},
-    {3, "Sunken_Harbour", 6, 6}, {4, "Ember_Ridge", 4, 5},    {5, "Sky_Foundry", 6, 6},
+    {3, "Sunken_Harbour", 6, 6, true}, {4, "Ember_Ridge", 4, 5, true}, {5, "Sky_Foundry", 6, 6},
     {6, "Atomic_Core", 6, 7},
 };
 
@@ -53,7 +53,7 @@ TEST_P(GameplayRun, TheScriptedChildPlaysTheLevelToItsCompletionPanel) {
     const std::filesystem::path dir = hw::test::ScratchDir("gameplay-level" + n);
     const std::string dump = (dir / "out.json").string();
     const std::string log = (dir / "log.txt").string();
-    const std::string child = level.autopilot ? std::string(" --frames 3600 --autoplay-stay")
+    const std::string child = level.autopilot ? std::string(" --frames 6000 --autoplay-stay")
                                               : " --frames 1500 --input '" HW_TEST_FIXTURES "/gameplay/level" + n + ".jsonl'";
     std::string args = "--headless --scene Gameplay --pref Activity=" + n + child + " --data-dir '" + dir.string() +
                        "' --dump-state '" + dump + "' --log '" + log + "'";
@@ -85,7 +85,9 @@ TEST_P(GameplayRun, TheScriptedChildPlaysTheLevelToItsCompletionPanel) {
         const std::size_t last = path.rfind('/');
         if (path.rfind(prefix, 0) == 0 && path.compare(last + 1, 5, "Coin_") == 0 && !o["activeSelf"].get<bool>())
             ++coinsPicked;
-        if (path == prefix + "Battery_" + level.name && !o["activeSelf"].get<bool>()) ++batteries;
+        if (path.rfind(prefix, 0) == 0 && path.compare(last + 1, std::string::npos, std::string("Battery_") + level.name) == 0 &&
+            !o["activeSelf"].get<bool>())
+            ++batteries;
         if (path == "HUD/MissionCompletePanel") panel = o["activeSelf"].get<bool>();
     }
     EXPECT_TRUE(panel);
