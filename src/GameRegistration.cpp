@@ -1,6 +1,7 @@
 #include "GameRegistration.h"
 
 #include "ads/AdsTypes.h"
+#include "autopilot/AutopilotRoute.h"
 #include "camera/CameraTypes.h"
 #include "core/CoreTypes.h"
 #include "enemies/EnemiesTypes.h"
@@ -32,6 +33,7 @@ void RegisterAllTypes() {
     RegisterWorldbuildingTypes(registry);
     RegisterMiscTypes(registry);
     RegisterMenuTypes(registry);
+    RegisterAutopilotTypes(registry);
 }
 
 }  // namespace hw

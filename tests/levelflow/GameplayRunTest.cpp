@@ -20,12 +20,15 @@ struct Level {
     /// "Unlocked_Level" before the run (-1: absent) and the value the completion must leave.
     int unlockedBefore;
     int unlockedAfter;
+    /// Meadow Hollow asks for the staff and a crate, more than a held stick: the runner's autopilot
+    /// plays it (and stays at its completion panel).
+    bool autopilot = false;
 };
 
 // Even levels are played as the highest unlocked one, so completing them opens the next; odd ones
 // are replays of an earlier level, which leave the unlock where it was.
 const Level kLevels[] = {
-    {0, "Meadow_Hollow", -1, 1}, {1, "Whisper_Woods", 4, 4},  {2, "Clockwork_Quarry", 2, 3},
+    {0, "Meadow_Hollow", -1, 1, true}, {1, "Whisper_Woods", 4, 4},  {2, "Clockwork_Quarry", 2, 3},
     {3, "Sunken_Harbour", 6, 6}, {4, "Ember_Ridge", 4, 5},    {5, "Sky_Foundry", 6, 6},
     {6, "Atomic_Core", 6, 7},
 };
@@ -50,9 +53,10 @@ TEST_P(GameplayRun, TheScriptedChildPlaysTheLevelToItsCompletionPanel) {
     const std::filesystem::path dir = hw::test::ScratchDir("gameplay-level" + n);
     const std::string dump = (dir / "out.json").string();
     const std::string log = (dir / "log.txt").string();
-    std::string args = "--headless --scene Gameplay --frames 1500 --pref Activity=" + n + " --input '" HW_TEST_FIXTURES
-                       "/gameplay/level" + n + ".jsonl' --data-dir '" + dir.string() + "' --dump-state '" + dump +
-                       "' --log '" + log + "'";
+    const std::string child = level.autopilot ? std::string(" --frames 3600 --autoplay-stay")
+                                              : " --frames 1500 --input '" HW_TEST_FIXTURES "/gameplay/level" + n + ".jsonl'";
+    std::string args = "--headless --scene Gameplay --pref Activity=" + n + child + " --data-dir '" + dir.string() +
+                       "' --dump-state '" + dump + "' --log '" + log + "'";
     if (level.unlockedBefore >= 0) args += " --pref Unlocked_Level=" + std::to_string(level.unlockedBefore);
     const hw::test::RunResult result = hw::test::RunHollowick(args);
     ASSERT_EQ(result.status, 0) << result.output;
@@ -77,8 +81,9 @@ TEST_P(GameplayRun, TheScriptedChildPlaysTheLevelToItsCompletionPanel) {
     const std::string prefix = std::string("Activities/") + level.name + "/";
     for (const Json& o : state["objects"]) {
         const std::string path = o["path"];
-        if (path.rfind(prefix + "Coin_", 0) == 0 && path.find('/', prefix.size()) == std::string::npos &&
-            !o["activeSelf"].get<bool>())
+        // Coins stand alone or in the kit's rows and rings ("Coins_Path/Coin_2").
+        const std::size_t last = path.rfind('/');
+        if (path.rfind(prefix, 0) == 0 && path.compare(last + 1, 5, "Coin_") == 0 && !o["activeSelf"].get<bool>())
             ++coinsPicked;
         if (path == prefix + "Battery_" + level.name && !o["activeSelf"].get<bool>()) ++batteries;
         if (path == "HUD/MissionCompletePanel") panel = o["activeSelf"].get<bool>();

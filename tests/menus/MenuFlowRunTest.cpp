@@ -68,7 +68,7 @@ Json State(const std::filesystem::path& dir, const std::string& name) {
 TEST(MenuFlowRun, FromTheSplashThroughBuyingAndALevelAndBackWithProgressKeptAcrossARestart) {
     const std::filesystem::path dir = hw::test::ScratchDir("menu-flow");
     const hw::test::RunResult first =
-        RunGame(dir, "first", "--frames 3400 --input '" HW_TEST_FIXTURES "/menus/flow.jsonl'");
+        RunGame(dir, "first", "--frames 4000 --autoplay --input '" HW_TEST_FIXTURES "/menus/flow.jsonl'");
     ASSERT_EQ(first.status, 0) << first.output;
     const std::string log = ReadText(dir / "first.log");
     EXPECT_TRUE(InOrder(log, {"Default", "Screen view: In Main_Menu", "Advert: interstitial",
@@ -88,9 +88,10 @@ TEST(MenuFlowRun, FromTheSplashThroughBuyingAndALevelAndBackWithProgressKeptAcro
     EXPECT_EQ(PrefInt(state, "Unlocked_Level"), 1);
     EXPECT_EQ(PrefInt(state, "Activity"), 1);
     const int coins = PrefInt(state, "coins");
-    // 500 free, 200 spent, 500 for the level, plus the coins picked up on the way.
-    EXPECT_GT(coins, 800);
-    EXPECT_LT(coins, 800 + 32);
+    // 500 free, 200 spent, 500 for the level and 50 for its battery, plus the coins picked up on the
+    // way (the level has 33).
+    EXPECT_GT(coins, 850);
+    EXPECT_LE(coins, 850 + 33);
     const std::string saveFile = ReadText(dir / "data" / "Hollowick.Data");
     ASSERT_FALSE(saveFile.empty());
 

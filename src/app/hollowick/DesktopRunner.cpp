@@ -10,7 +10,7 @@
 
 #include <SDL.h>
 
-#include "app/hollowick/Autoplay.h"
+#include "autopilot/Autopilot.h"
 #include "app/hollowick/Gl.h"
 #include "app/hollowick/GlRenderer.h"
 #include "app/hollowick/InputMapper.h"
@@ -116,7 +116,7 @@ int DesktopRunner::Run() {
     }
     const bool drawing = !o.headless || !o.screenshot.empty() || o.screenshotEvery > 0 || o.stats;
     if (drawing && !OpenGraphics(o.headless)) return 2;
-    if (o.autoplay) m_Autoplay = std::make_unique<Autoplay>(m_Engine);
+    if (o.autoplay) m_Autoplay = std::make_unique<Autopilot>(m_Engine, Autopilot::Options{.pressNext = !o.autoplayStays});
     if (o.stats) {
         m_FrameMs.reserve(1 << 16);
         m_RenderMs.reserve(1 << 16);

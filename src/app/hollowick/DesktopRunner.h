@@ -12,7 +12,7 @@ class Window;
 class GlRenderer;
 class SceneDrawer;
 class InputMapper;
-class Autoplay;
+class Autopilot;
 
 struct DesktopOptions {
     bool headless = false;
@@ -22,6 +22,8 @@ struct DesktopOptions {
     double screenshotEvery = 0;  // seconds of real (headless: fixed-step) time between shots
     std::string screenshotDir;
     bool autoplay = false;
+    /// The autopilot stays at the first completion panel instead of tapping Next.
+    bool autoplayStays = false;
     bool stats = false;  // render every frame and report frame times at exit
     /// Headless frames are 1/headlessFps s of game time each (--fps). Below 3 the engine would clamp
     /// the frame time (1/3 s at most), so game time would fall behind the run's clock.
@@ -59,7 +61,7 @@ private:
     std::unique_ptr<GlRenderer> m_Renderer;
     std::unique_ptr<SceneDrawer> m_SceneDrawer;
     std::unique_ptr<InputMapper> m_Mapper;
-    std::unique_ptr<Autoplay> m_Autoplay;
+    std::unique_ptr<Autopilot> m_Autoplay;
     std::vector<std::uint8_t> m_Pixels;
     double m_NextShot = 0;
     int m_ShotCount = 0;

@@ -34,7 +34,7 @@ constexpr const char* kUsage =
     "KEY=VALUE]...\n"
     "                 [--input FILE] [--frames N | --seconds S] [--seed N] [--dump-state FILE] [--log FILE]\n"
     "                 [--content DIR] [--screenshot FILE] [--screenshot-every SECONDS --screenshot-dir DIR]\n"
-    "                 [--autoplay] [--stats] [--size WIDTHxHEIGHT] [--fps N]\n";
+    "                 [--autoplay | --autoplay-stay] [--stats] [--size WIDTHxHEIGHT] [--fps N]\n";
 
 struct Options {
     bool headless = false;
@@ -155,8 +155,9 @@ std::optional<int> ParseArguments(int argc, char** argv, Options& o) {
         } else if (arg == "--screenshot-dir") {
             if (!value(o.desktop.screenshotDir) || o.desktop.screenshotDir.empty())
                 return BadArguments("--screenshot-dir needs a directory");
-        } else if (arg == "--autoplay") {
+        } else if (arg == "--autoplay" || arg == "--autoplay-stay") {
             o.desktop.autoplay = true;
+            o.desktop.autoplayStays = arg == "--autoplay-stay";
         } else if (arg == "--stats") {
             o.desktop.stats = true;
         } else if (arg == "--size") {

@@ -13,6 +13,9 @@ namespace hw {
 namespace {
 
 constexpr int kMaxTemplateDepth = 16;  // templates inside templates; deeper means a cycle
+/// The "type" of an override that sets an object key of the copy ("Lamp/Object.active") rather than
+/// a component field; no component is called that.
+constexpr const char* kObjectOverride = "Object";
 
 const char* const kObjectKeys[] = {"id",    "name",       "tag",      "layer",    "position", "rotation", "scale",
                                    "active", "components", "children", "template", "overrides"};
@@ -280,7 +283,7 @@ bool SceneBuilder::ApplyOverrides(Json& root, const Json& overrides) {
         const std::size_t dot = key.rfind('.');
         const std::size_t slash = key.rfind('/', dot);
         if (dot == std::string::npos || (slash != std::string::npos && slash > dot)) {
-            m_Ctx.Error("overrides." + JsonText::Shorten(key), "expected \"[child/path/]Type.field\"");
+            m_Ctx.Error("overrides." + JsonText::Shorten(key), "expected \"[child/path/]Type.field\" or \"[child/path/]Object.key\"");
             ok = false;
             continue;
         }
@@ -298,6 +301,16 @@ bool SceneBuilder::ApplyOverrides(Json& root, const Json& overrides) {
                     if (child.is_object() && StringOr(child, "name", "") == part) found = &child;
             target = found;
             start = next == std::string::npos ? childPath.size() : next + 1;
+        }
+        if (type == kObjectOverride) {
+            if (!target) {
+                m_Ctx.Error("overrides." + JsonText::Shorten(key),
+                            "the template has no child " + JsonText::Shorten(childPath));
+                ok = false;
+            } else if (!ReadObjectOverride(*target, field, value, "overrides." + JsonText::Shorten(key))) {
+                ok = false;
+            }
+            continue;
         }
         Json* component = nullptr;
         if (target && target->contains("components"))
@@ -317,6 +330,35 @@ bool SceneBuilder::ApplyOverrides(Json& root, const Json& overrides) {
         m_Overridden.push_back({component, field, m_Ctx.file()});
     }
     return ok;
+}
+
+bool SceneBuilder::ReadObjectOverride(Json& target, const std::string& key, const Json& value,
+                                      const std::string& at) {
+    // Checked here, against the file that holds the instance: once merged into the template's
+    // description the value would be reported against the template file.
+    bool valid = false;
+    if (key == "position" || key == "scale") {
+        Vec3 v{0.0f};
+        valid = FieldTraits<Vec3>::Read(value, v, m_Ctx, at);
+    } else if (key == "rotation") {
+        Quat q = QuatIdentity();
+        valid = FieldTraits<Quat>::Read(value, q, m_Ctx, at);
+    } else if (key == "active") {
+        bool b = true;
+        valid = FieldTraits<bool>::Read(value, b, m_Ctx, at);
+    } else if (key == "tag") {
+        std::string tag;
+        valid = FieldTraits<std::string>::Read(value, tag, m_Ctx, at);
+    } else if (key == "layer") {
+        valid = (value.is_string() && Layers::NameToLayer(value.get<std::string>()) >= 0) ||
+                (value.is_number_integer() && value.get<long long>() >= 0 && value.get<long long>() < 32);
+        if (!valid) m_Ctx.Error(at, "expected a layer name or a number 0..31");
+    } else {
+        m_Ctx.Error(at, "an object override sets position, rotation, scale, active, tag or layer");
+        return false;
+    }
+    if (valid) target[key] = value;
+    return valid;
 }
 
 void SceneBuilder::Finish() {

@@ -38,6 +38,9 @@ private:
     SceneObject* BuildObject(const Json& desc, Transform* parent, Scene* scene, const std::string& parentPath,
                              int templateDepth, int depth);
     bool ApplyOverrides(Json& root, const Json& overrides);
+    /// An override of an object key of the copy (`[child/path/]Object.position`, …): checks the value
+    /// and writes it into `target`'s description.
+    bool ReadObjectOverride(Json& target, const std::string& key, const Json& value, const std::string& at);
     void ReadComponent(SceneObject& object, const Json& desc, const std::string& at);
 
     /// A component field that an instance's "overrides" set: it is reported against the file that

@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "autopilot/PlaythroughSupport.h"
+#include "core/SaveFileCodec.h"
+#include "core/SaveLoadData.h"
+#include "levelflow/UIManager.h"
+
+namespace hw::test {
+namespace {
+
+struct LevelRun {
+    int index;
+    /// Game time within which the autopilot must reach the completion panel.
+    float limitSeconds;
+};
+
+class Playthrough : public ::testing::TestWithParam<LevelRun> {};
+
+// Each level on its own, as the highest unlocked one, with a fixed seed: the autopilot follows the
+// level's route to the completion panel. The level's start and completion are logged, the coins are
+// 500 for the level, one per coin picked up and 50 for the battery (every route collects it), the
+// battery's key is stored and the next level is unlocked.
+TEST_P(Playthrough, TheAutopilotFinishesTheLevel) {
+    const LevelRun run = GetParam();
+    const std::string name = kLevelNames[run.index];
+    TestWorldOptions options;
+    options.seed = 7;
+    TestWorld world("", options);
+    world.prefs().SetInt("Unlocked_Level", run.index);
+    ASSERT_TRUE(LoadGameplay(world, run.index));
+    Autopilot pilot(world.engine(), {.pressNext = false});
+
+    const auto start = std::chrono::steady_clock::now();
+    const int frames = Play(world, pilot, run.limitSeconds, [&] { return pilot.atCompletionPanel(); });
+    std::printf("[ playthrough ] %s: %.1f s of play, %.1f s of wall time\n", name.c_str(), frames / 60.0,
+                SecondsSince(start));
+    ASSERT_TRUE(pilot.atCompletionPanel()) << "no completion panel after " << run.limitSeconds << " s\n"
+                                           << LogText(world);
+    EXPECT_TRUE(world.log().Contains(name + " Activity Start"));
+    EXPECT_TRUE(world.log().Contains(name + " Activity Completed"));
+    EXPECT_TRUE(world.log().ContainsSubstring("Autopilot: level complete (" + name));
+    EXPECT_FALSE(world.log().ContainsSubstring("has no ")) << LogText(world);  // every route target exists
+
+    SceneObject& level = world.Object("Activities/" + name);
+    const int picked = CoinsPicked(level);
+    EXPECT_GT(picked, 0);
+    EXPECT_EQ(world.prefs().GetInt("Battery_" + name), 1);
+    EXPECT_EQ(world.prefs().GetInt("coins"), UIManager::kMissionReward + picked + UIManager::kBatteryReward);
+    EXPECT_EQ(world.prefs().GetInt("Unlocked_Level"), run.index + 1);
+    EXPECT_EQ(world.prefs().GetInt("Activity"), run.index);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, Playthrough,
+                         ::testing::Values(LevelRun{0, 90}, LevelRun{1, 120}, LevelRun{2, 120}, LevelRun{3, 85},
+                                           LevelRun{4, 120}, LevelRun{5, 120}, LevelRun{6, 150}),
+                         [](const ::testing::TestParamInfo<LevelRun>& p) { return std::string(kLevelNames[p.param.index]); });
+
+// Meadow Hollow is the tutorial: its route plays every beat in order (the greeting, the log jump
+// with the jump tutorial, three bells, the crate under the ledge, the battery on it, the gate), no
+// step runs out of time, and the hero never falls.
+TEST(Playthrough, MeadowHollowPlaysEveryBeatWithoutAFall) {
+    TestWorld world;
+    ASSERT_TRUE(LoadGameplay(world, 0));
+    Autopilot pilot(world.engine(), {.pressNext = false});
+    Play(world, pilot, 90, [&] { return pilot.atCompletionPanel(); });
+    ASSERT_TRUE(pilot.atCompletionPanel()) << LogText(world);
+    const std::string log = LogText(world);
+    std::size_t at = 0;
+    for (const char* beat : {"Cutscene End: Opening", "listen (the Keeper's greeting)", "over the log",
+                             "strike Bell_1", "push Crate", "onto the ledge", "strike Bell_2", "strike Bell_3",
+                             "Meadow_Hollow Activity Completed"}) {
+        const std::size_t found = log.find(beat, at);
+        ASSERT_NE(found, std::string::npos) << beat << " (in order)\n" << log;
+        at = found;
+    }
+    EXPECT_EQ(log.find("ran out of time"), std::string::npos) << log;
+    EXPECT_EQ(log.find("the hero is down"), std::string::npos) << log;
+    EXPECT_EQ(world.prefs().GetInt("Jump_Tutorial"), 1);  // the tutorial ran to its end
+    for (int bell = 1; bell <= 3; ++bell)
+        EXPECT_TRUE(world.Object("Activities/Meadow_Hollow/Bell_" + std::to_string(bell) + "/Rung").activeSelf());
+    // The crate was pushed under the battery's ledge and is still there.
+    EXPECT_NEAR(world.Object("Activities/Meadow_Hollow/Crate").transform().position().x, -3.9f, 0.3f);
+    EXPECT_FALSE(world.Object("Activities/Meadow_Hollow/Gate/Panel").activeSelf());
+}
+
+// A child's whole journey: the game starts at the splash (which makes the save file), the level
+// screen's Play starts level 0, and Next on each completion panel goes on to the next level up to
+// the last. Each level pays its reward once, the unlock climbs to 7, every battery is stored, and the
+// save file (which the levels leave alone) still reads back as written.
+TEST(Playthrough, LevelsZeroToSixOneAfterAnotherThroughNext) {
+    TestWorldOptions options;
+    options.seed = 11;
+    TestWorld world("", options);
+    ASSERT_TRUE(world.engine().GetSystem<SceneLoader>().LoadFileNow(HW_SOURCE_DIR "/content/scenes/Splash.json"));
+    world.Step(2);
+    const std::string savePath = world.dataDir() + std::string(SaveLoadData::kFileName);
+    ASSERT_TRUE(std::filesystem::exists(savePath));
+    auto read = [&] {
+        std::ifstream in(savePath, std::ios::binary);
+        return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::optional<GameData> saved = SaveFileCodec::Decode(read());
+    ASSERT_TRUE(saved);
+    ASSERT_TRUE(LoadGameplay(world, 0));
+
+    Autopilot pilot(world.engine());
+    const auto start = std::chrono::steady_clock::now();
+    int coinsBefore = world.prefs().GetInt("coins");
+    int seen = 0;
+    int frames = 0;
+    while (seen < 7 && frames < 60 * 7 * 150) {
+        frames += Play(world, pilot, 150, [&] { return pilot.atCompletionPanel(); });
+        if (!pilot.atCompletionPanel()) break;
+        const std::string name = kLevelNames[seen];
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(world.log().Contains(name + " Activity Completed")) << LogText(world);
+        const int coins = world.prefs().GetInt("coins");
+        EXPECT_EQ(coins - coinsBefore,
+                  UIManager::kMissionReward + CoinsPicked(world.Object("Activities/" + name)) + UIManager::kBatteryReward);
+        EXPECT_EQ(world.prefs().GetInt("Battery_" + name), 1);
+        EXPECT_EQ(world.prefs().GetInt("Unlocked_Level"), seen + 1);
+        coinsBefore = coins;
+        ++seen;
+        // On to the panel's Next (the autopilot taps it) and the next level's start.
+        frames += Play(world, pilot, 10, [&] { return !pilot.atCompletionPanel(); });
+    }
+    std::printf("[ playthrough ] levels 0 to 6: %.1f s of play, %.1f s of wall time\n", frames / 60.0,
+                SecondsSince(start));
+    EXPECT_EQ(seen, 7) << LogText(world);
+    // Next after the last level draws a level at random; the chain reached it through Next each time.
+    EXPECT_EQ(world.log().Count("Autopilot: Next"), 7);
+    EXPECT_EQ(world.prefs().GetInt("Unlocked_Level"), 7);
+    const std::optional<GameData> after = SaveFileCodec::Decode(read());
+    ASSERT_TRUE(after);
+    EXPECT_EQ(*after, *saved);
+}
+
+}  // namespace
+}  // namespace hw::test
