@@ -29,7 +29,7 @@ struct Level {
 // Even levels are played as the highest unlocked one, so completing them opens the next; odd ones
 // are replays of an earlier level, which leave the unlock where it was.
 const Level kLevels[] = {
-    {0, "Meadow_Hollow", -1, 1, true}, {1, "Whisper_Woods", 4, 4, true, 4800},  {2, "Clockwork_Quarry", 2, 3, true, 4800},
+    {0, "Meadow_Hollow", -1, 1, true}, {1, "Whisper_Woods", 4, 4, true, 6000},  {2, "Clockwork_Quarry", 2, 3, true, 6000},
     {3, "Sunken_Harbour", 6, 6}, {4, "Ember_Ridge", 4, 5},    {5, "Sky_Foundry", 6, 6},
     {6, "Atomic_Core", 6, 7},
 };
