@@ -20,17 +20,20 @@ struct Level {
     /// "Unlocked_Level" before the run (-1: absent) and the value the completion must leave.
     int unlockedBefore;
     int unlockedAfter;
-    /// Meadow Hollow asks for the staff and a crate, more than a held stick: the runner's autopilot
-    /// plays it (and stays at its completion panel).
+    /// Meadow Hollow asks for the staff and a crate, Sky Foundry for hops up to the sky bridge and
+    /// Atomic Core for blobs struck back, more than a held stick: the runner's autopilot plays them
+    /// (and stays at the completion panel).
     bool autopilot = false;
+    /// Frames the autopilot's run may take.
+    int frames = 3600;
 };
 
 // Even levels are played as the highest unlocked one, so completing them opens the next; odd ones
 // are replays of an earlier level, which leave the unlock where it was.
 const Level kLevels[] = {
     {0, "Meadow_Hollow", -1, 1, true}, {1, "Whisper_Woods", 4, 4},  {2, "Clockwork_Quarry", 2, 3},
-    {3, "Sunken_Harbour", 6, 6}, {4, "Ember_Ridge", 4, 5},    {5, "Sky_Foundry", 6, 6},
-    {6, "Atomic_Core", 6, 7},
+    {3, "Sunken_Harbour", 6, 6}, {4, "Ember_Ridge", 4, 5},    {5, "Sky_Foundry", 6, 6, true, 6000},
+    {6, "Atomic_Core", 6, 7, true, 4800},
 };
 
 class GameplayRun : public ::testing::TestWithParam<Level> {};
@@ -53,7 +56,7 @@ TEST_P(GameplayRun, TheScriptedChildPlaysTheLevelToItsCompletionPanel) {
     const std::filesystem::path dir = hw::test::ScratchDir("gameplay-level" + n);
     const std::string dump = (dir / "out.json").string();
     const std::string log = (dir / "log.txt").string();
-    const std::string child = level.autopilot ? std::string(" --frames 3600 --autoplay-stay")
+    const std::string child = level.autopilot ? " --frames " + std::to_string(level.frames) + " --autoplay-stay"
                                               : " --frames 1500 --input '" HW_TEST_FIXTURES "/gameplay/level" + n + ".jsonl'";
     std::string args = "--headless --scene Gameplay --pref Activity=" + n + child + " --data-dir '" + dir.string() +
                        "' --dump-state '" + dump + "' --log '" + log + "'";
