@@ -5,12 +5,13 @@
 #include <vector>
 
 #include "TestWorld.h"
+#include "autopilot/Autopilot.h"
 #include "enemies/ChomperBehavior.h"
 #include "enemies/SpitterBehaviour.h"
+#include "levelflow/UIManager.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
-#include "platform/input/InputScript.h"
 #include "platform/kit/DamageReceiver.h"
 #include "platform/navigation/PathAgent.h"
 
@@ -77,28 +78,27 @@ TEST(SpitterLevelsTest, SpittersGuardCoinsOffThePathAwayFromTheStart) {
     }
 }
 
-// Level 6 as its scripted child plays it: the hero comes through the gate, stops in the arena and
-// swings the staff. The first blob freezes the game with the hint up; the next press gives slow
-// motion; the first blob struck back that hits the boss closes the lesson, and the scene's hook puts
-// the game back to normal speed. Three returned shots fell the boss, which opens the way and
-// completes the level.
+// Level 6 as the autopilot plays it: the hero comes along the walkway into the arena and swings the
+// staff at the boss from a distance. The first blob freezes the game with the hint up; the next press
+// gives slow motion; the first blob struck back that hits the boss closes the lesson, and the scene's
+// hook puts the game back to normal speed. Three returned shots fell the boss; the force field falls
+// only then, and the way behind it completes the level.
 TEST(BossFightLevelTest, TheHeroStrikesBlobsBackUntilTheBossFallsAndTheLevelCompletes) {
     TestWorld world;
     world.prefs().SetInt("Activity", 6);
     ASSERT_TRUE(world.Load(HW_SOURCE_DIR "/content/scenes/Gameplay.json"));
-    std::string error;
-    const std::optional<InputScript> script = InputScript::Load(HW_TEST_FIXTURES "/gameplay/level6.jsonl", &error);
-    ASSERT_TRUE(script) << error;
-    world.input().AttachScript(&*script);
+    Autopilot pilot(world.engine(), {.pressNext = false});
 
     const std::string arena = "Activities/Atomic_Core/BossFight/";
     Ref<DamageReceiver> boss(&world.Find<DamageReceiver>(arena + "Atomic"));
     SceneObject& hint = world.Object(arena + "TutorialHint");
     SceneObject& barrier = world.Object(arena + "Barrier");
     bool frozeWithHint = false, slowedAfterFreeze = false, normalAfterFirstHit = false;
+    bool fieldUp = true, fieldFellInAShot = false;
     int lastHitPoints = 3, hits = 0;
     int frame = 0;
-    for (; frame < 1500 && !world.log().Contains("Atomic_Core Activity Completed"); ++frame) {
+    for (; frame < 3600 && !world.log().Contains("Atomic_Core Activity Completed"); ++frame) {
+        pilot.Update(1.0f / 60.0f);
         world.Step(1);
         const float scale = Time::timeScale();
         if (scale == 0.0f && !world.log().Contains("Atomic_Core Activity Completed")) {
@@ -109,7 +109,12 @@ TEST(BossFightLevelTest, TheHeroStrikesBlobsBackUntilTheBossFallsAndTheLevelComp
             ++hits;
             lastHitPoints = b->currentHitPoints;
             if (hits == 1) normalAfterFirstHit = scale == 1.0f;
-            EXPECT_TRUE(barrier.activeSelf() || lastHitPoints <= 0) << "the way out stays shut while the boss stands";
+            EXPECT_TRUE(barrier.activeSelf()) << "the way out stays shut while the boss stands, and as it falls";
+        }
+        if (fieldUp && !barrier.activeSelf()) {
+            fieldUp = false;
+            const Ref<UIManager> ui = UIManager::Instance();
+            fieldFellInAShot = ui && ui->isFocused() && hits == 3;
         }
     }
     EXPECT_TRUE(frozeWithHint) << "the first blob froze the game and showed the hint";
@@ -120,7 +125,10 @@ TEST(BossFightLevelTest, TheHeroStrikesBlobsBackUntilTheBossFallsAndTheLevelComp
     EXPECT_EQ(world.prefs().GetInt("Tutorial"), 1);
     EXPECT_FALSE(barrier.activeSelf());
     EXPECT_FALSE(boss) << "the fallen boss is gone";
+    EXPECT_TRUE(fieldFellInAShot) << "the victory shot showed the force field falling after the third hit";
     EXPECT_TRUE(world.log().Contains("Atomic_Core Activity Completed")) << "within " << frame << " frames";
+    EXPECT_GT(world.Object("Main_Player").transform().position().z, barrier.transform().position().z)
+        << "the hero went through where the field stood";
 }
 
 }  // namespace

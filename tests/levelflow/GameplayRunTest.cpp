@@ -20,20 +20,19 @@ struct Level {
     /// "Unlocked_Level" before the run (-1: absent) and the value the completion must leave.
     int unlockedBefore;
     int unlockedAfter;
-    /// Levels that ask for the staff, a crate, hops, detours, fights or a moving platform's timing,
-    /// more than a held stick: the runner's autopilot plays them (and stays at the completion panel)
-    /// for `frames` frames.
-    bool autopilot = false;
+    /// Every level asks for more than a held stick (the staff, a crate, hops, fights, a moving
+    /// platform's timing, blobs struck back at the boss): the runner's autopilot plays it and stays at
+    /// the completion panel, within this many frames.
     int frames = 3600;
 };
 
 // Even levels are played as the highest unlocked one, so completing them opens the next; odd ones
 // are replays of an earlier level, which leave the unlock where it was.
 const Level kLevels[] = {
-    {0, "Meadow_Hollow", -1, 1, true, 6000},  {1, "Whisper_Woods", 4, 4, true, 6000},
-    {2, "Clockwork_Quarry", 2, 3, true, 6000}, {3, "Sunken_Harbour", 6, 6, true, 6000},
-    {4, "Ember_Ridge", 4, 5, true, 6000},      {5, "Sky_Foundry", 6, 6},
-    {6, "Atomic_Core", 6, 7},
+    {0, "Meadow_Hollow", -1, 1, 6000},   {1, "Whisper_Woods", 4, 4, 6000},
+    {2, "Clockwork_Quarry", 2, 3, 6000}, {3, "Sunken_Harbour", 6, 6, 6000},
+    {4, "Ember_Ridge", 4, 5, 6000},      {5, "Sky_Foundry", 6, 6, 6000},
+    {6, "Atomic_Core", 6, 7, 4800},
 };
 
 class GameplayRun : public ::testing::TestWithParam<Level> {};
@@ -56,8 +55,7 @@ TEST_P(GameplayRun, TheScriptedChildPlaysTheLevelToItsCompletionPanel) {
     const std::filesystem::path dir = hw::test::ScratchDir("gameplay-level" + n);
     const std::string dump = (dir / "out.json").string();
     const std::string log = (dir / "log.txt").string();
-    const std::string child = level.autopilot ? " --frames " + std::to_string(level.frames) + " --autoplay-stay"
-                                              : " --frames 1500 --input '" HW_TEST_FIXTURES "/gameplay/level" + n + ".jsonl'";
+    const std::string child = " --frames " + std::to_string(level.frames) + " --autoplay-stay";
     std::string args = "--headless --scene Gameplay --pref Activity=" + n + child + " --data-dir '" + dir.string() +
                        "' --dump-state '" + dump + "' --log '" + log + "'";
     if (level.unlockedBefore >= 0) args += " --pref Unlocked_Level=" + std::to_string(level.unlockedBefore);
