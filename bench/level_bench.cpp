@@ -29,6 +29,7 @@
 #include "GameRegistration.h"
 #include "autopilot/Autopilot.h"
 #include "levelflow/cutscene/TimelineController.h"
+#include "levelflow/cutscene/TimelineManager.h"
 #include "platform/animation/AnimationSystem.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/camerarig/CameraRigSystem.h"
@@ -36,6 +37,10 @@
 #include "platform/engine/FrameProfiler.h"
 #include "platform/engine/Transform.h"
 #include "platform/input/InputSystem.h"
+#include "enemies/ChomperBehavior.h"
+#include "enemies/SpitterBehaviour.h"
+#include "platform/droids/DroidBrain.h"
+#include "platform/droids/HealthComponent.h"
 #include "platform/kit/DamageReceiver.h"
 #include "platform/navigation/NavigationSystem.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -55,7 +60,9 @@ constexpr float kFrameTime = 1.0f / 60.0f;
 // The route's "wait for GoalZone" step: the gate is behind the hero, the goal still ahead.
 constexpr std::size_t kHandOverStep = 7;
 constexpr int kHandOverLimit = 60 * 60;
-constexpr int kFightWarmupFrames = 1500;
+// Five laps: every pooled shot of every droid has gone off once, so its effect's particle buffer is
+// sized (a missile's first explosion sizes it; after one lap of warming up a few still do).
+constexpr int kFightWarmupFrames = 7500;
 constexpr int kCutsceneEvery = 1000;
 
 enum class Mode { Fight, FightWithCutscene, FightUnprofiled };
@@ -154,6 +161,26 @@ private:
     std::int64_t m_Frame = 0;
 };
 
+/// Creatures and droids still fighting: enabled and not dead.
+int FoesStanding(Engine& engine) {
+    int standing = 0;
+    auto alive = [](Component& c) {
+        if (const auto* h = c.GetComponent<DamageReceiver>()) return h->currentHitPoints > 0;
+        if (const auto* h = c.GetComponent<HealthComponent>()) return !h->dead;
+        return true;
+    };
+    std::vector<ChomperBehavior*> chompers;
+    std::vector<SpitterBehaviour*> spitters;
+    std::vector<DroidBrain*> droids;
+    engine.FindObjectsOfType(chompers);
+    engine.FindObjectsOfType(spitters);
+    engine.FindObjectsOfType(droids);
+    for (auto* c : chompers) standing += alive(*c);
+    for (auto* c : spitters) standing += alive(*c);
+    for (auto* c : droids) standing += alive(*c);
+    return standing;
+}
+
 template <class S>
 void SystemCounter(benchmark::State& state, Engine& engine, const FrameProfiler& profiler, const char* name,
                    double frames) {
@@ -225,23 +252,37 @@ void RunFight(benchmark::State& state, Mode mode) {
         level.Frame();
     }
 
+    const Ref<TimelineManager> cutscenes = TimelineManager::Instance();
+    const SequencePlayer* cutscenePlayer = cutscenes ? cutscenes->sequencePlayer.get() : nullptr;
+    if (mode == Mode::FightWithCutscene && !cutscenePlayer) {
+        state.SkipWithError("the level has no cutscene player");
+        return;
+    }
+    std::vector<ChomperBehavior*> chompers;
+    engine.FindObjectsOfType(chompers);
+    const int standingBefore = FoesStanding(engine);
     FrameProfiler profiler;
     if (mode != Mode::FightUnprofiled) engine.SetProfiler(&profiler);
     const int reachedBefore = driver.waypointsReached();
     int plays = 0, cutsceneFrames = 0;
+    std::int64_t chasing = 0;
+    std::uint64_t startAllocations = 0;
     double total = 0.0;
     std::int64_t frames = 0;
     const std::uint64_t before = bench::AllocationCount();
     for (auto _ : state) {
-        const SequencePlayer* player = opening->player().get();
-        const bool playing = player && player->isPlaying();
-        if (mode == Mode::FightWithCutscene && frames % kCutsceneEvery == 0 && !playing) {
+        const bool playing = cutscenePlayer && cutscenePlayer->isPlaying();
+        const bool start = mode == Mode::FightWithCutscene && frames % kCutsceneEvery == 0 && !playing;
+        const std::uint64_t beforeStart = bench::AllocationCount();
+        if (start) {
             opening->Play();
             ++plays;
         }
         if (playing) ++cutsceneFrames;
         driver.Update();
         total += level.Frame();
+        if (start) startAllocations += bench::AllocationCount() - beforeStart;
+        for (const ChomperBehavior* c : chompers) chasing += c->target() ? 1 : 0;
         ++frames;
     }
     const std::uint64_t allocations = bench::AllocationCount() - before;
@@ -250,10 +291,18 @@ void RunFight(benchmark::State& state, Mode mode) {
     const double measured = static_cast<double>(frames);
     state.counters["frame_us"] = total / measured * 1e6;
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / measured;
+    state.counters["chompers_chasing"] = static_cast<double>(chasing) / measured;
     state.counters["waypoints"] = driver.waypointsReached() - reachedBefore;
+    state.counters["foes_at_start"] = standingBefore;
+    state.counters["foes_at_end"] = FoesStanding(engine);
     if (mode == Mode::FightWithCutscene) {
         state.counters["cutscene_plays"] = plays;
         state.counters["cutscene_share"] = cutsceneFrames / measured;
+        // A cutscene's start (building its tracks, the skip button's listener, the log line) is an
+        // event, not a frame: its allocations are counted apart from the frames that follow.
+        state.counters["allocs_per_cutscene_start"] = plays ? static_cast<double>(startAllocations) / plays : 0.0;
+        state.counters["allocs_per_other_frame"] =
+            static_cast<double>(allocations - startAllocations) / (measured - plays);
     }
     if (mode != Mode::FightUnprofiled) ProfileCounters(state, engine, profiler, measured);
 }
