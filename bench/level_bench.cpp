@@ -13,10 +13,11 @@
 // profiler, to show what attaching it costs.
 //
 // The autopilot run: the level as `--autoplay` plays it, from its load to the completion panel (about
-// 20 s of play, so no 3,000-frame steady state): the mean and worst frame and every allocation.
+// 20 s of play, so no 3,000-frame steady state): the mean and worst frame, the allocations of its
+// first second (the level starting up) and of the frames after it.
 //
 // The autopilot's and the bench's own control work and the background scene parsing are outside
-// the measured frame, as the runner does them around it.
+// the measured frame (its time and its allocations), as the runner does them around it.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -91,11 +92,15 @@ struct Level {
         prefs.SetInt("Activity", kSkyFoundry);
         return loader.LoadFileNow(HW_SOURCE_DIR "/content/scenes/Gameplay.json");
     }
+    /// Heap allocations made inside the engine's frames so far.
+    std::uint64_t frameAllocations = 0;
     /// One frame as the runner runs it; returns the seconds spent in the engine's frame.
     double Frame() {
+        const std::uint64_t allocations = bench::AllocationCount();
         const auto start = std::chrono::steady_clock::now();
         engine.Frame(kFrameTime);
         const double seconds = Seconds(start, std::chrono::steady_clock::now());
+        frameAllocations += bench::AllocationCount() - allocations;
         loader.FinishParsing();
         return seconds;
     }
@@ -269,23 +274,26 @@ void RunFight(benchmark::State& state, Mode mode) {
     std::uint64_t startAllocations = 0;
     double total = 0.0;
     std::int64_t frames = 0;
-    const std::uint64_t before = bench::AllocationCount();
+    const std::uint64_t before = level.frameAllocations;
     for (auto _ : state) {
         const bool playing = cutscenePlayer && cutscenePlayer->isPlaying();
         const bool start = mode == Mode::FightWithCutscene && frames % kCutsceneEvery == 0 && !playing;
-        const std::uint64_t beforeStart = bench::AllocationCount();
+        const std::uint64_t beforeStart = level.frameAllocations;
         if (start) {
+            // The start is counted with the frame it begins in (its tracks take hold in that frame).
+            const std::uint64_t playAllocations = bench::AllocationCount();
             opening->Play();
+            level.frameAllocations += bench::AllocationCount() - playAllocations;
             ++plays;
         }
         if (playing) ++cutsceneFrames;
         driver.Update();
         total += level.Frame();
-        if (start) startAllocations += bench::AllocationCount() - beforeStart;
+        if (start) startAllocations += level.frameAllocations - beforeStart;
         for (const ChomperBehavior* c : chompers) chasing += c->target() ? 1 : 0;
         ++frames;
     }
-    const std::uint64_t allocations = bench::AllocationCount() - before;
+    const std::uint64_t allocations = level.frameAllocations - before;
     engine.SetProfiler(nullptr);
 
     const double measured = static_cast<double>(frames);
@@ -326,14 +334,17 @@ void BM_SkyFoundryAutopilotRun(benchmark::State& state) {
         level.engine.SetProfiler(&profiler);
         double total = 0.0, worst = 0.0;
         int frames = 0;
-        const std::uint64_t before = bench::AllocationCount();
+        std::uint64_t firstSecond = 0;
         for (; frames < 120 * 60 && !pilot.atCompletionPanel(); ++frames) {
             pilot.Update(kFrameTime);
             const double seconds = level.Frame();
             total += seconds;
             worst = std::max(worst, seconds);
+            if (frames == 59) firstSecond = level.frameAllocations;
         }
-        const std::uint64_t allocations = bench::AllocationCount() - before;
+        const std::uint64_t allocations = level.frameAllocations;
+        state.counters["allocs_first_second"] = static_cast<double>(firstSecond);
+        state.counters["allocs_per_later_frame"] = static_cast<double>(allocations - firstSecond) / (frames - 60);
         level.engine.SetProfiler(nullptr);
         state.counters["frames"] = frames;
         state.counters["completed"] = pilot.atCompletionPanel() ? 1 : 0;
@@ -344,6 +355,14 @@ void BM_SkyFoundryAutopilotRun(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SkyFoundryAutopilotRun)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// What an attached profiler pays per reading of its clock; a frame of this level reads it about
+// 125 times (twice around each timed stage, once after each system in each system stage).
+void BM_ProfilerClock(benchmark::State& state) {
+    double sum = 0.0;
+    for (auto _ : state) benchmark::DoNotOptimize(sum += FrameProfiler::Now());
+}
+BENCHMARK(BM_ProfilerClock)->Unit(benchmark::kNanosecond);
 
 }  // namespace
 }  // namespace hw
