@@ -20,7 +20,6 @@
 // the measured frame (its time and its allocations), as the runner does them around it.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <array>
 #include <chrono>
 #include <string>
@@ -333,13 +332,16 @@ void BM_SkyFoundryAutopilotRun(benchmark::State& state) {
         FrameProfiler profiler;
         level.engine.SetProfiler(&profiler);
         double total = 0.0, worst = 0.0;
-        int frames = 0;
+        int frames = 0, worstFrame = 0;
         std::uint64_t firstSecond = 0;
         for (; frames < 120 * 60 && !pilot.atCompletionPanel(); ++frames) {
             pilot.Update(kFrameTime);
             const double seconds = level.Frame();
             total += seconds;
-            worst = std::max(worst, seconds);
+            if (seconds > worst) {
+                worst = seconds;
+                worstFrame = frames;
+            }
             if (frames == 59) firstSecond = level.frameAllocations;
         }
         const std::uint64_t allocations = level.frameAllocations;
@@ -350,6 +352,7 @@ void BM_SkyFoundryAutopilotRun(benchmark::State& state) {
         state.counters["completed"] = pilot.atCompletionPanel() ? 1 : 0;
         state.counters["frame_us"] = total / frames * 1e6;
         state.counters["worst_frame_us"] = worst * 1e6;
+        state.counters["worst_frame_index"] = worstFrame;
         state.counters["allocs_per_frame"] = static_cast<double>(allocations) / frames;
         ProfileCounters(state, level.engine, profiler, frames);
     }

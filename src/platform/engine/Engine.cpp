@@ -126,7 +126,8 @@ void Engine::LogFailure(const Component* c, const char* what, const char* messag
 // The frame
 
 void Engine::Frame(float realDeltaTime) {
-    const double frameStart = m_Profiler ? FrameProfiler::Now() : 0.0;
+    FrameProfiler* const profiler = m_Profiler;
+    const double frameStart = profiler ? FrameProfiler::Now() : 0.0;
     TimeState& t = m_Time;
     t.unscaledDeltaTime = std::clamp(realDeltaTime, 0.0f, TimeState::kMaxFrameTime);
     t.deltaTime = t.unscaledDeltaTime * t.timeScale;
@@ -175,10 +176,10 @@ void Engine::Frame(float realDeltaTime) {
     TimedStage(FrameStage::Destruction, [this] { ProcessDestruction(); });
     SystemStage(FrameStage::EndOfFrame, [](EngineSystem& system) { system.OnEndOfFrame(); });
 
-    // The profiler may have been attached or detached by the frame itself: count only whole frames.
-    if (m_Profiler && frameStart > 0.0) {
-        m_Profiler->m_FrameSeconds += FrameProfiler::Now() - frameStart;
-        ++m_Profiler->m_Frames;
+    // A profiler attached or detached by the frame itself counts no frame.
+    if (profiler && profiler == m_Profiler) {
+        profiler->m_FrameSeconds += FrameProfiler::Now() - frameStart;
+        ++profiler->m_Frames;
     }
 }
 
