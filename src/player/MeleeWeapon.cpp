@@ -46,6 +46,8 @@ void MeleeWeapon::Describe(TypeBuilder<MeleeWeapon>& type) {
 }
 
 void MeleeWeapon::OnCreate() {
+    // Sized here, so an attack (a creature's first bite) does not allocate in the frame.
+    m_PreviousPos.reserve(attackPoints.size());
     if (!hitParticleTemplate) return;
     for (Ref<ParticleEffect>& slot : m_ParticlesPool) {
         SceneObject* spark = Instantiate(*hitParticleTemplate);

@@ -126,6 +126,8 @@ void Engine::LogFailure(const Component* c, const char* what, const char* messag
 // The frame
 
 void Engine::Frame(float realDeltaTime) {
+    FrameProfiler* const profiler = m_Profiler;
+    const double frameStart = profiler ? FrameProfiler::Now() : 0.0;
     TimeState& t = m_Time;
     t.unscaledDeltaTime = std::clamp(realDeltaTime, 0.0f, TimeState::kMaxFrameTime);
     t.deltaTime = t.unscaledDeltaTime * t.timeScale;
@@ -134,7 +136,7 @@ void Engine::Frame(float realDeltaTime) {
     ++t.frameCount;
 
     // 1. Input (and anything else that must see the frame begin).
-    ForEachSystem([](EngineSystem& system) { system.OnBeginFrame(); });
+    SystemStage(FrameStage::BeginFrame, [](EngineSystem& system) { system.OnBeginFrame(); });
 
     // 2. Physics steps from scaled time; none while the time scale is 0.
     if (t.timeScale > 0) {
@@ -147,27 +149,38 @@ void Engine::Frame(float realDeltaTime) {
             PhysicsStep();
         }
         if (steps == TimeState::kMaxStepsPerFrame) m_StepAccumulator = std::fmod(m_StepAccumulator, step);
+        if (m_Profiler) m_Profiler->m_PhysicsSteps += steps;
     }
 
     // 3. Frame hooks, routines, delayed calls, normal-mode animation.
     m_InFrameHooks = true;
-    RunStarts();
-    WalkHook(Hook::Frame, [](Component& c) { Guard(&c, "OnFrame", [&c] { c.OnFrame(); }); });
-    ResumeRoutines();
-    RunInvokes();
-    ForEachSystem([](EngineSystem& system) { system.OnFrameAnimate(); });
+    TimedStage(FrameStage::Starts, [this] { RunStarts(); });
+    TimedStage(FrameStage::FrameHooks, [this] {
+        WalkHook(Hook::Frame, [](Component& c) { Guard(&c, "OnFrame", [&c] { c.OnFrame(); }); });
+    });
+    TimedStage(FrameStage::Routines, [this] { ResumeRoutines(); });
+    TimedStage(FrameStage::Invokes, [this] { RunInvokes(); });
+    SystemStage(FrameStage::FrameAnimate, [](EngineSystem& system) { system.OnFrameAnimate(); });
 
     // 4. After all frame updates; the camera brain last.
-    WalkHook(Hook::LateFrame, [](Component& c) { Guard(&c, "OnLateFrame", [&c] { c.OnLateFrame(); }); });
-    RunAfterFrameWork();
-    ForEachSystem([](EngineSystem& system) { system.OnAfterLateFrame(); });
+    TimedStage(FrameStage::LateHooks, [this] {
+        WalkHook(Hook::LateFrame, [](Component& c) { Guard(&c, "OnLateFrame", [&c] { c.OnLateFrame(); }); });
+    });
+    TimedStage(FrameStage::AfterFrameWork, [this] { RunAfterFrameWork(); });
+    SystemStage(FrameStage::AfterLateFrame, [](EngineSystem& system) { system.OnAfterLateFrame(); });
     m_InFrameHooks = false;
 
     // 5. Destruction, scene changes, end of frame (the preference store is written last).
-    ProcessDestruction();
-    ForEachSystem([](EngineSystem& system) { system.OnSceneChanges(); });
-    ProcessDestruction();
-    ForEachSystem([](EngineSystem& system) { system.OnEndOfFrame(); });
+    TimedStage(FrameStage::Destruction, [this] { ProcessDestruction(); });
+    SystemStage(FrameStage::SceneChanges, [](EngineSystem& system) { system.OnSceneChanges(); });
+    TimedStage(FrameStage::Destruction, [this] { ProcessDestruction(); });
+    SystemStage(FrameStage::EndOfFrame, [](EngineSystem& system) { system.OnEndOfFrame(); });
+
+    // A profiler attached or detached by the frame itself counts no frame.
+    if (profiler && profiler == m_Profiler) {
+        profiler->m_FrameSeconds += FrameProfiler::Now() - frameStart;
+        ++profiler->m_Frames;
+    }
 }
 
 void Engine::RunGuiPass() {
@@ -182,9 +195,11 @@ void Engine::PhysicsStep() {
     t.inPhysicsStep = true;
     t.deltaTime = t.fixedDeltaTime;
     t.fixedTime += t.fixedDeltaTime;
-    WalkHook(Hook::PhysicsStep, [](Component& c) { Guard(&c, "OnPhysicsStep", [&c] { c.OnPhysicsStep(); }); });
-    ForEachSystem([](EngineSystem& system) { system.OnStepAnimate(); });
-    ForEachSystem([](EngineSystem& system) { system.OnStepSimulate(); });
+    TimedStage(FrameStage::StepHooks, [this] {
+        WalkHook(Hook::PhysicsStep, [](Component& c) { Guard(&c, "OnPhysicsStep", [&c] { c.OnPhysicsStep(); }); });
+    });
+    SystemStage(FrameStage::StepAnimate, [](EngineSystem& system) { system.OnStepAnimate(); });
+    SystemStage(FrameStage::StepSimulate, [](EngineSystem& system) { system.OnStepSimulate(); });
     t.deltaTime = frameDelta;
     t.inPhysicsStep = false;
 }

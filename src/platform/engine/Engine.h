@@ -11,6 +11,7 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/EngineSystem.h"
 #include "platform/engine/EventHook.h"
+#include "platform/engine/FrameProfiler.h"
 #include "platform/engine/Layers.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/SceneObject.h"
@@ -61,6 +62,10 @@ public:
     /// The game's quit operation: the runner stops after the current frame.
     void RequestQuit() { m_QuitRequested = true; }
     bool quitRequested() const { return m_QuitRequested; }
+    /// Attaches a profiler that the following frames add their stage and system times to (nullptr
+    /// detaches it). The engine does not own it; it must outlive its attachment.
+    void SetProfiler(FrameProfiler* profiler) { m_Profiler = profiler; }
+    FrameProfiler* profiler() const { return m_Profiler; }
 
     // Services.
     TimeState& time() { return m_Time; }
@@ -171,6 +176,12 @@ private:
         if (--m_SystemWalks == 0 && !m_NewSystems.empty()) AdoptNewSystems();
     }
     void AdoptNewSystems();
+    /// ForEachSystem as a stage of the frame: with a profiler attached each system's call is timed.
+    template <class F>
+    void SystemStage(FrameStage stage, F&& fn);
+    /// Runs `fn` as `stage` of the frame, timed when a profiler is attached.
+    template <class F>
+    void TimedStage(FrameStage stage, F&& fn);
 
     /// Walks one per-frame hook list, fetching ahead what each hook is about to touch.
     template <class F>
@@ -238,6 +249,7 @@ private:
     int m_SystemWalks = 0;
     std::vector<Transform*> m_ScratchTransforms;
     std::uint64_t m_GuiPasses = 0;
+    FrameProfiler* m_Profiler = nullptr;
     bool m_InFrameHooks = false;
     bool m_QuitRequested = false;
     int m_BuildingDepth = 0;
@@ -259,6 +271,36 @@ template <class S>
 S* Engine::FindSystem() const {
     const std::size_t slot = SystemSlot<S>();
     return slot < m_SystemSlots.size() ? static_cast<S*>(m_SystemSlots[slot]) : nullptr;
+}
+
+template <class F>
+void Engine::TimedStage(FrameStage stage, F&& fn) {
+    if (!m_Profiler) {
+        fn();
+        return;
+    }
+    const double start = FrameProfiler::Now();
+    fn();
+    m_Profiler->m_Stages[static_cast<std::size_t>(stage)] += FrameProfiler::Now() - start;
+}
+
+template <class F>
+void Engine::SystemStage(FrameStage stage, F&& fn) {
+    if (!m_Profiler) {
+        ForEachSystem(fn);
+        return;
+    }
+    FrameProfiler& profiler = *m_Profiler;
+    const double start = FrameProfiler::Now();
+    double before = start;
+    std::size_t index = 0;
+    ForEachSystem([&](EngineSystem& system) {
+        fn(system);
+        const double after = FrameProfiler::Now();
+        profiler.AddSystemTime(index++, &system, after - before);
+        before = after;
+    });
+    profiler.m_Stages[static_cast<std::size_t>(stage)] += FrameProfiler::Now() - start;
 }
 
 template <class F>

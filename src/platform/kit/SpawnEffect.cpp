@@ -38,9 +38,9 @@ void SpawnEffect::ShowRenderers() {
     }
     const Transform* parent = transform().parent();
     const SceneObject& owner = parent ? parent->sceneObject() : sceneObject();
-    std::vector<Renderer*> found;
-    owner.GetComponentsInChildren<Renderer>(found, true);
-    for (Renderer* renderer : found) renderer->SetEnabled(true);
+    m_Found.clear();
+    owner.GetComponentsInChildren<Renderer>(m_Found, true);
+    for (Renderer* renderer : m_Found) renderer->SetEnabled(true);
 }
 
 void SpawnEffect::OnDeactivate() {

@@ -35,6 +35,9 @@ private:
     float m_Time = 0.0f;
     float m_Progress = 0.0f;
     bool m_Running = false;
+    // The owner's renderers, found again at each start when `renderers` is empty; kept so that a
+    // respawn does not allocate.
+    std::vector<Renderer*> m_Found;
 };
 
 }  // namespace hw
