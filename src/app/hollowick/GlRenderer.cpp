@@ -162,6 +162,10 @@ void main() {
         c *= texture(uTex, vUv);
     } else if (uMode == 3) {
         c.a *= texture(uTex, vUv).r;
+    } else if (uMode == 4) {
+        // A shadow reads as a shape: a flat core with a soft rim.
+        float r = length(vUv * 2.0 - 1.0);
+        c.a *= 1.0 - smoothstep(0.35, 1.0, r);
     }
     if (c.a <= 0.002) discard;
     fragColor = c;
@@ -604,7 +608,7 @@ void GlRenderer::FlushSprites() {
 
 void GlRenderer::DrawBlobShadow(Vec3 point, Vec3 normal, float radius, float opacity) {
     if (radius <= 0.0f || opacity <= 0.0f) return;
-    UseSpriteState(SpriteMode::SoftDisc, 0);
+    UseSpriteState(SpriteMode::Shadow, 0);
     const Vec3 up = Magnitude(normal) > 1e-4f ? Normalized(normal) : Vec3(0, 1, 0);
     // Any two axes across the normal will do for a round disc.
     const Vec3 helper = std::abs(up.x) < 0.9f ? Vec3(1, 0, 0) : Vec3(0, 0, 1);
@@ -612,8 +616,7 @@ void GlRenderer::DrawBlobShadow(Vec3 point, Vec3 normal, float radius, float opa
     const Vec3 along = Cross(side, up);
     // Lifted off the surface so it does not fight the ground's depth.
     const Vec3 p = point + up * 0.02f;
-    // The soft disc doubles the alpha at its centre and falls off with the square of the radius.
-    const Color shade{0.0f, 0.0f, 0.0f, 0.5f * std::min(opacity, 1.0f)};
+    const Color shade{0.0f, 0.0f, 0.0f, std::min(opacity, 1.0f)};
     PushQuad(p - side - along, p + side - along, p + side + along, p - side + along, shade, {0, 0, 1, 1});
 }
 

@@ -156,7 +156,7 @@ private:
         float u, v;
         float r, g, b, a;
     };
-    enum class SpriteMode : int { Plain = 0, SoftDisc = 1, Texture = 2, Font = 3 };
+    enum class SpriteMode : int { Plain = 0, SoftDisc = 1, Texture = 2, Font = 3, Shadow = 4 };
     struct HeldBack {
         std::uint32_t mesh;
         Mat4 model;

@@ -128,7 +128,7 @@ void SceneDrawer::DrawShadows(Engine& engine) {
     std::sort(m_CharacterShadows.begin(), m_CharacterShadows.end(),
               [](const CharacterShadow& a, const CharacterShadow& b) { return a.root < b.root; });
     BlobShadow character;
-    character.opacity = 0.9f;
+    character.opacity = 0.5f;
     for (std::size_t i = 0; i < m_CharacterShadows.size();) {
         const SceneObject* root = m_CharacterShadows[i].root;
         float radius = 0.0f;

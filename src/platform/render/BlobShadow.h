@@ -16,7 +16,7 @@ public:
     /// Half the disc's width on the ground, in world units, at height 0.
     float radius = 0.5f;
     /// Darkness of the disc's centre at height 0 (0..1).
-    float opacity = 0.7f;
+    float opacity = 0.55f;
     /// Height above the ground at which the shadow has faded out.
     float fadeHeight = 5.0f;
     /// How far the object's resting bottom lies below its origin (0 for a hero rooted at the feet,
