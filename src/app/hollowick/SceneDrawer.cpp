@@ -139,9 +139,34 @@ void SceneDrawer::DrawShadows(Engine& engine) {
     }
 }
 
+void SceneDrawer::SetFrustum(const Mat4& viewProjection) {
+    // The clip-space planes -w <= x, y, z <= w as world-space planes (n·p + d >= 0 inside).
+    const auto row = [&](int i) {
+        return Vec4(viewProjection[0][i], viewProjection[1][i], viewProjection[2][i], viewProjection[3][i]);
+    };
+    const Vec4 w = row(3);
+    for (int i = 0; i < 3; ++i) {
+        m_Frustum[static_cast<std::size_t>(2 * i)] = w + row(i);
+        m_Frustum[static_cast<std::size_t>(2 * i + 1)] = w - row(i);
+    }
+}
+
+bool SceneDrawer::InView(const Bounds& bounds) const {
+    for (const Vec4& plane : m_Frustum) {
+        const Vec3 n(plane);
+        // The box corner farthest along the plane's normal: if even it is outside, all of it is.
+        const Vec3 far = bounds.center + Vec3(n.x >= 0 ? bounds.extents.x : -bounds.extents.x,
+                                              n.y >= 0 ? bounds.extents.y : -bounds.extents.y,
+                                              n.z >= 0 ? bounds.extents.z : -bounds.extents.z);
+        if (Dot(n, far) + plane.w < 0.0f) return false;
+    }
+    return true;
+}
+
 void SceneDrawer::DrawRenderers(Engine& engine, const Camera* camera) {
     RenderWorld* world = engine.FindSystem<RenderWorld>();
     if (!world) return;
+    SetFrustum(m_View.projection * m_View.view);
     m_CharacterShadows.clear();
     // The game also publishes its cull distances to the shaders, as fractions of the camera's depth
     // range (far − near); they cull like the camera's own distances (0 or a missing entry: no limit).
@@ -161,6 +186,15 @@ void SceneDrawer::DrawRenderers(Engine& engine, const Camera* camera) {
         if (auto* mr = dynamic_cast<MeshRenderer*>(&r)) {
             const Mesh* mesh = mr->mesh.get();
             if (!mesh) return;
+            // A character whose body is just off the picture may still have its shadow in it.
+            const int layer = r.sceneObject().layer();
+            if (layer == kPlayerLayer || layer == kEnemyLayer) NoteCharacterShadow(r);
+            // The software rasteriser transforms and clips every vertex it is given, so what lies
+            // wholly outside the view is never handed over.
+            if (!InView(r.bounds())) {
+                ++m_Culled;
+                return;
+            }
             MeshArrays arrays{mesh->positions, mesh->normals, mesh->colors, mesh->uvs, mesh->triangles};
             const std::uint32_t id =
                 m_Renderer.UploadMesh(mesh, mesh->changeCount(), arrays);
@@ -183,8 +217,6 @@ void SceneDrawer::DrawRenderers(Engine& engine, const Camera* camera) {
             }
             m_Renderer.DrawMesh(id, r.transform().localToWorldMatrix(), surface);
             ++m_MeshesDrawn;
-            const int layer = r.sceneObject().layer();
-            if (layer == kPlayerLayer || layer == kEnemyLayer) NoteCharacterShadow(r);
         } else if (auto* line = dynamic_cast<LineRenderer*>(&r)) {
             m_LinePoints.clear();
             for (const Vec3& p : line->points)

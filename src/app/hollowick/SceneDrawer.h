@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -6,6 +7,7 @@
 
 #include "app/hollowick/GlRenderer.h"
 #include "app/hollowick/UiDrawer.h"
+#include "platform/math/Bounds.h"
 
 namespace hw {
 
@@ -45,6 +47,8 @@ private:
     Camera* PickCamera(Engine& engine) const;
     void GatherLights(Engine& engine);
     void DrawRenderers(Engine& engine, const Camera* camera);
+    void SetFrustum(const Mat4& viewProjection);
+    bool InView(const Bounds& bounds) const;
     void NoteCharacterShadow(const Renderer& renderer);
     void DrawShadows(Engine& engine);
     void DrawShadow(Vec3 origin, const BlobShadow& shadow);
@@ -55,6 +59,7 @@ private:
     GlRenderer& m_Renderer;
     UiDrawer m_Ui;
     CameraView m_View;
+    std::array<Vec4, 6> m_Frustum{};
     Environment m_Environment;
     std::vector<PointLightData> m_Lights;
     struct CharacterShadow {
