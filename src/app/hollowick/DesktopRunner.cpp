@@ -202,6 +202,9 @@ int DesktopRunner::Run() {
                 glFinish();
                 m_FrameMs.push_back(static_cast<float>(Seconds(frameEnd - frameStart) * 1000.0));
                 m_RenderMs.push_back(static_cast<float>(Seconds(Clock::now() - frameEnd) * 1000.0));
+                m_MeshesDrawn += static_cast<std::uint64_t>(m_SceneDrawer->meshesDrawn());
+                m_MeshesCulled += static_cast<std::uint64_t>(m_SceneDrawer->renderersCulled());
+                m_DrawCalls += static_cast<std::uint64_t>(m_Renderer->drawCallsLastFrame());
             }
             MaybeCaptureSeries(clock);
             if (finalShot) Capture(o.screenshot);
@@ -239,6 +242,10 @@ void DesktopRunner::ReportStats() const {
     std::vector<float> total(m_FrameMs.size());
     for (std::size_t i = 0; i < total.size(); ++i) total[i] = m_FrameMs[i] + m_RenderMs[i];
     summary(total, "frame");
+    const double frames = static_cast<double>(m_FrameMs.size());
+    std::fprintf(stderr, "stats: per frame %.0f meshes drawn, %.0f renderers culled, %.0f draw calls\n",
+                 static_cast<double>(m_MeshesDrawn) / frames, static_cast<double>(m_MeshesCulled) / frames,
+                 static_cast<double>(m_DrawCalls) / frames);
 }
 
 }  // namespace hw

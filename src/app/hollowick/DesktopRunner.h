@@ -70,6 +70,8 @@ private:
     // --stats: per-frame milliseconds, reserved up front.
     std::vector<float> m_FrameMs;
     std::vector<float> m_RenderMs;
+    // --stats: what the drawer did, summed over the measured frames.
+    std::uint64_t m_MeshesDrawn = 0, m_MeshesCulled = 0, m_DrawCalls = 0;
 };
 
 }  // namespace hw

@@ -34,7 +34,7 @@ void main() {
 }
 )";
 
-// Compiled in variants (TEXTURED, POINT_LIGHTS): the software rasteriser runs both sides of a
+// Compiled in variants (TEXTURED, POINT_LIGHTS, RIM): the software rasteriser runs both sides of a
 // branch on a uniform, so the untaken work must not be in the program at all.
 constexpr const char* kLitFragment = R"(
 in vec3 vWorld;
@@ -55,6 +55,7 @@ uniform vec3 uPointColor[8];
 uniform vec3 uCameraPos;
 uniform vec3 uFogColor;
 uniform float uFogDensity;
+uniform vec4 uRim;  // rgb, and the power in w
 out vec4 fragColor;
 void main() {
     vec4 albedo = uColor * vColor;
@@ -77,6 +78,10 @@ void main() {
         }
 #endif
         lit = albedo.rgb * light;
+#ifdef RIM
+        float facing = clamp(dot(n, normalize(uCameraPos - vWorld)), 0.0, 1.0);
+        lit += uRim.rgb * pow(1.0 - facing, uRim.w);
+#endif
     }
     lit += uEmission;
     float fog = 1.0 - exp(-uFogDensity * length(vWorld - uCameraPos));
@@ -157,6 +162,10 @@ void main() {
         c *= texture(uTex, vUv);
     } else if (uMode == 3) {
         c.a *= texture(uTex, vUv).r;
+    } else if (uMode == 4) {
+        // A shadow reads as a shape: a flat core with a soft rim.
+        float r = length(vUv * 2.0 - 1.0);
+        c.a *= 1.0 - smoothstep(0.35, 1.0, r);
     }
     if (c.a <= 0.002) discard;
     fragColor = c;
@@ -251,7 +260,8 @@ bool GlRenderer::Init(const std::string& fontPath, const std::string& boldFontPa
     for (std::size_t variant = 0; variant < m_Lit.size(); ++variant) {
         const std::string source = std::string("#version 330 core\n") +
                                    (variant & 1 ? "#define TEXTURED\n" : "") +
-                                   (variant & 2 ? "#define POINT_LIGHTS\n" : "") + kLitFragment;
+                                   (variant & 2 ? "#define POINT_LIGHTS\n" : "") +
+                                   (variant & 4 ? "#define RIM\n" : "") + kLitFragment;
         LitProgram& p = m_Lit[variant];
         p.program = Link(kLitVertex, source.c_str(), problem);
         if (!p.program) return false;
@@ -273,6 +283,7 @@ bool GlRenderer::Init(const std::string& fontPath, const std::string& boldFontPa
         p.cameraPos = lit("uCameraPos");
         p.fogColor = lit("uFogColor");
         p.fogDensity = lit("uFogDensity");
+        p.rim = lit("uRim");
     }
     m_SkyProgram = Link(kSkyVertex, kSkyFragment, problem);
     m_SpriteProgram = m_SkyProgram ? Link(kSpriteVertex, kSpriteFragment, problem) : 0;
@@ -504,7 +515,9 @@ void GlRenderer::DrawMesh(std::uint32_t mesh, const Mat4& model, const Surface& 
 void GlRenderer::DrawMeshNow(std::uint32_t mesh, const Mat4& model, const Surface& surface) {
     const GpuMesh& m = m_Meshes[mesh - 1];
     if (m.indexCount == 0) return;
-    const LitProgram& p = m_Lit[(surface.texture ? 1u : 0u) | (m_LightCount > 0 && !surface.unlit ? 2u : 0u)];
+    const bool rim = !surface.unlit && surface.rim.r + surface.rim.g + surface.rim.b > 0.0f;
+    const LitProgram& p = m_Lit[(surface.texture ? 1u : 0u) | (m_LightCount > 0 && !surface.unlit ? 2u : 0u) |
+                                (rim ? 4u : 0u)];
     if (m_CurrentProgram != p.program) {
         glUseProgram(p.program);
         m_CurrentProgram = p.program;
@@ -515,6 +528,7 @@ void GlRenderer::DrawMeshNow(std::uint32_t mesh, const Mat4& model, const Surfac
     glUniform4f(p.color, surface.color.r, surface.color.g, surface.color.b, surface.color.a);
     SetColor3(p.emission, surface.emission);
     glUniform1i(p.unlit, surface.unlit);
+    if (rim) glUniform4f(p.rim, surface.rim.r, surface.rim.g, surface.rim.b, surface.rimPower);
     if (surface.texture) {
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, surface.texture);
@@ -592,12 +606,18 @@ void GlRenderer::FlushSprites() {
     }
 }
 
-void GlRenderer::DrawBlobShadow(Vec3 position, float radius) {
-    UseSpriteState(SpriteMode::SoftDisc, 0);
-    const Vec3 p = position + Vec3(0, 0.02f, 0);
-    const Color shade{0.0f, 0.0f, 0.0f, 0.45f};
-    PushQuad(p + Vec3(-radius, 0, -radius), p + Vec3(radius, 0, -radius), p + Vec3(radius, 0, radius),
-             p + Vec3(-radius, 0, radius), shade, {0, 0, 1, 1});
+void GlRenderer::DrawBlobShadow(Vec3 point, Vec3 normal, float radius, float opacity) {
+    if (radius <= 0.0f || opacity <= 0.0f) return;
+    UseSpriteState(SpriteMode::Shadow, 0);
+    const Vec3 up = Magnitude(normal) > 1e-4f ? Normalized(normal) : Vec3(0, 1, 0);
+    // Any two axes across the normal will do for a round disc.
+    const Vec3 helper = std::abs(up.x) < 0.9f ? Vec3(1, 0, 0) : Vec3(0, 0, 1);
+    const Vec3 side = Normalized(Cross(up, helper)) * radius;
+    const Vec3 along = Cross(side, up);
+    // Lifted off the surface so it does not fight the ground's depth.
+    const Vec3 p = point + up * 0.02f;
+    const Color shade{0.0f, 0.0f, 0.0f, std::min(opacity, 1.0f)};
+    PushQuad(p - side - along, p + side - along, p + side + along, p - side + along, shade, {0, 0, 1, 1});
 }
 
 void GlRenderer::DrawLine(std::span<const Vec3> points, float width, Color color) {

@@ -25,10 +25,13 @@ struct MeshArrays {
 };
 
 /// How a surface is shaded: the material's colour and main texture tinted by vertex colours, plus
-/// emission, lit by the sun, the point lights and a sky/ground ambient.
+/// emission, lit by the sun, the point lights and a sky/ground ambient, plus a rim light on the
+/// edges turned away from the camera.
 struct Surface {
     Color color = Color::White();
     Color emission = Color::Black();
+    Color rim = Color::Clear();  // rgb added at the silhouette; black for none
+    float rimPower = 3.0f;
     std::uint32_t texture = 0;  // from UploadTexture; 0 = none
     bool unlit = false;
 };
@@ -106,8 +109,9 @@ public:
     void DrawMesh(std::uint32_t mesh, const Mat4& model, const Surface& surface);
     /// Transparent surfaces are held back and drawn after the opaque ones, far to near.
     void FlushTransparent();
-    /// A soft dark disc on the ground plane at `position` (the character's feet).
-    void DrawBlobShadow(Vec3 position, float radius);
+    /// A soft dark disc lying on the ground at `point`, turned to face `normal` (up when zero), its
+    /// centre `opacity` dark.
+    void DrawBlobShadow(Vec3 point, Vec3 normal, float radius, float opacity);
     /// A polyline of camera-facing ribbons `width` wide.
     void DrawLine(std::span<const Vec3> points, float width, Color color);
     void DrawBillboards(std::span<const Billboard> billboards);
@@ -152,7 +156,7 @@ private:
         float u, v;
         float r, g, b, a;
     };
-    enum class SpriteMode : int { Plain = 0, SoftDisc = 1, Texture = 2, Font = 3 };
+    enum class SpriteMode : int { Plain = 0, SoftDisc = 1, Texture = 2, Font = 3, Shadow = 4 };
     struct HeldBack {
         std::uint32_t mesh;
         Mat4 model;
@@ -198,10 +202,10 @@ private:
     struct LitProgram {
         std::uint32_t program = 0;
         int model, viewProj, normalMat, color, emission, tex, unlit, sunDir, sunColor, ambSky, ambGround,
-            pointCount, pointPosRange, pointColor, cameraPos, fogColor, fogDensity;
+            pointCount, pointPosRange, pointColor, cameraPos, fogColor, fogDensity, rim;
     };
-    /// Variants by index: bit 0 textured, bit 1 point lights.
-    std::array<LitProgram, 4> m_Lit{};
+    /// Variants by index: bit 0 textured, bit 1 point lights, bit 2 rim light.
+    std::array<LitProgram, 8> m_Lit{};
     std::uint32_t m_CurrentProgram = 0;
     struct {
         int invViewProj, zenith, horizon, ground, sunDir, sunColor, cameraPos;

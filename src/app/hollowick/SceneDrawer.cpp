@@ -5,7 +5,10 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/Layers.h"
 #include "platform/kit/FadeOverlay.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/BlobShadow.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/LineRenderer.h"
@@ -13,6 +16,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleEffect.h"
 #include "platform/render/RenderWorld.h"
+#include "platform/render/RimLight.h"
 
 namespace hw {
 namespace {
@@ -81,21 +85,89 @@ void SceneDrawer::GatherLights(Engine& engine) {
     }
 }
 
-void SceneDrawer::DrawShadowFor(const SceneObject& object, float radius) {
-    // One blob per character: climb to the topmost ancestor on the same layer.
+void SceneDrawer::NoteCharacterShadow(const Renderer& renderer) {
+    // A character that asks for its own shadow gets that one only.
+    for (const Transform* t = &renderer.transform(); t; t = t->parent())
+        if (t->sceneObject().GetComponent<BlobShadow>()) return;
+    // One disc per character: the topmost ancestor on the same layer, sized by its widest renderer
+    // (merged after the walk, so the cost stays linear in the renderers).
+    const SceneObject& object = renderer.sceneObject();
     const SceneObject* root = &object;
     for (Transform* p = object.transform().parent(); p && p->sceneObject().layer() == object.layer();
          p = p->parent())
         root = &p->sceneObject();
-    if (std::find(m_Shadowed.begin(), m_Shadowed.end(), root) != m_Shadowed.end()) return;
-    m_Shadowed.push_back(root);
-    m_Renderer.DrawBlobShadow(root->transform().position(), std::clamp(radius, 0.3f, 1.5f));
+    const Bounds b = renderer.bounds();
+    m_CharacterShadows.push_back({root, std::max(b.extents.x, b.extents.z)});
+}
+
+void SceneDrawer::DrawShadow(Vec3 origin, const BlobShadow& shadow) {
+    // Past the fog a disc is not seen; the distance keeps the rays to what is near the camera.
+    constexpr float kShadowDistance = 60.0f;
+    if (Distance(origin, m_View.position) > kShadowDistance) return;
+    // The ray starts a little above the object's bottom, so a foot sunk into the ground by the physics
+    // step still finds that ground; characters and triggers are not ground.
+    constexpr float kLift = 0.25f;
+    constexpr std::uint32_t kGround = Layers::kDefaultRaycastLayers & ~(1u << kPlayerLayer) & ~(1u << kEnemyLayer);
+    const Vec3 start = origin + Vec3(0, kLift - shadow.groundOffset, 0);
+    RaycastHit hit;
+    if (!Physics::Raycast(start, Vec3(0, -1, 0), hit, kLift + std::max(shadow.fadeHeight, 0.0f), kGround,
+                          TriggerInteraction::Ignore))
+        return;
+    const BlobShadow::Footprint footprint = shadow.FootprintAt(hit.distance - kLift);
+    if (footprint.opacity <= 0.01f || footprint.radius <= 0.0f) return;
+    m_Renderer.DrawBlobShadow(hit.point, hit.normal, footprint.radius, footprint.opacity);
+}
+
+void SceneDrawer::DrawShadows(Engine& engine) {
+    RenderWorld* world = engine.FindSystem<RenderWorld>();
+    if (!world) return;
+    world->blobShadows().Walk([&](BlobShadow& shadow) {
+        if (shadow.isActiveAndEnabled()) DrawShadow(shadow.transform().position(), shadow);
+    });
+    // Discs darken what is under them by multiplying, so the order they are drawn in does not show.
+    std::sort(m_CharacterShadows.begin(), m_CharacterShadows.end(),
+              [](const CharacterShadow& a, const CharacterShadow& b) { return a.root < b.root; });
+    BlobShadow character;
+    character.opacity = 0.5f;
+    for (std::size_t i = 0; i < m_CharacterShadows.size();) {
+        const SceneObject* root = m_CharacterShadows[i].root;
+        float radius = 0.0f;
+        for (; i < m_CharacterShadows.size() && m_CharacterShadows[i].root == root; ++i)
+            radius = std::max(radius, m_CharacterShadows[i].radius);
+        character.radius = std::clamp(radius, 0.3f, 1.5f);
+        DrawShadow(root->transform().position(), character);
+    }
+}
+
+void SceneDrawer::SetFrustum(const Mat4& viewProjection) {
+    // The clip-space planes -w <= x, y, z <= w as world-space planes (n·p + d >= 0 inside).
+    const auto row = [&](int i) {
+        return Vec4(viewProjection[0][i], viewProjection[1][i], viewProjection[2][i], viewProjection[3][i]);
+    };
+    const Vec4 w = row(3);
+    for (int i = 0; i < 3; ++i) {
+        m_Frustum[static_cast<std::size_t>(2 * i)] = w + row(i);
+        m_Frustum[static_cast<std::size_t>(2 * i + 1)] = w - row(i);
+    }
+}
+
+bool SceneDrawer::InView(const Bounds& bounds) const {
+    for (const Vec4& plane : m_Frustum) {
+        const Vec3 n(plane);
+        // The box corner farthest along the plane's normal: if even it is outside, all of it is.
+        const Vec3 far = bounds.center + Vec3(n.x >= 0 ? bounds.extents.x : -bounds.extents.x,
+                                              n.y >= 0 ? bounds.extents.y : -bounds.extents.y,
+                                              n.z >= 0 ? bounds.extents.z : -bounds.extents.z);
+        if (Dot(n, far) + plane.w < 0.0f) return false;
+    }
+    return true;
 }
 
 void SceneDrawer::DrawRenderers(Engine& engine, const Camera* camera) {
     RenderWorld* world = engine.FindSystem<RenderWorld>();
     if (!world) return;
-    m_Shadowed.clear();
+    SetFrustum(m_View.projection * m_View.view);
+    m_CharacterShadows.clear();
     // The game also publishes its cull distances to the shaders, as fractions of the camera's depth
     // range (far − near); they cull like the camera's own distances (0 or a missing entry: no limit).
     static const int cullId = Material::PropertyToID("_LayerCullDistances");
@@ -114,6 +186,15 @@ void SceneDrawer::DrawRenderers(Engine& engine, const Camera* camera) {
         if (auto* mr = dynamic_cast<MeshRenderer*>(&r)) {
             const Mesh* mesh = mr->mesh.get();
             if (!mesh) return;
+            // A character whose body is just off the picture may still have its shadow in it.
+            const int layer = r.sceneObject().layer();
+            if (layer == kPlayerLayer || layer == kEnemyLayer) NoteCharacterShadow(r);
+            // The software rasteriser transforms and clips every vertex it is given, so what lies
+            // wholly outside the view is never handed over.
+            if (!InView(r.bounds())) {
+                ++m_Culled;
+                return;
+            }
             MeshArrays arrays{mesh->positions, mesh->normals, mesh->colors, mesh->uvs, mesh->triangles};
             const std::uint32_t id =
                 m_Renderer.UploadMesh(mesh, mesh->changeCount(), arrays);
@@ -122,6 +203,12 @@ void SceneDrawer::DrawRenderers(Engine& engine, const Camera* camera) {
                 surface.color = material->color();
                 surface.emission = Emission(*material);
                 surface.unlit = material->shader == "Unlit";
+            }
+            if (const RimLight* rim = RimLight::For(r); rim && !surface.unlit) {
+                surface.rim = rim->color * std::max(rim->strength, 0.0f);
+                surface.rimPower = std::max(rim->power, 0.1f);
+            }
+            if (material) {
                 if (const auto texture = material->mainTexture()) {
                     surface.texture = m_Renderer.UploadTexture(
                         texture.get(), texture->changeCount(), texture->width(),
@@ -130,11 +217,6 @@ void SceneDrawer::DrawRenderers(Engine& engine, const Camera* camera) {
             }
             m_Renderer.DrawMesh(id, r.transform().localToWorldMatrix(), surface);
             ++m_MeshesDrawn;
-            const int layer = r.sceneObject().layer();
-            if (layer == kPlayerLayer || layer == kEnemyLayer) {
-                const Bounds b = r.bounds();
-                DrawShadowFor(r.sceneObject(), std::max(b.extents.x, b.extents.z));
-            }
         } else if (auto* line = dynamic_cast<LineRenderer*>(&r)) {
             m_LinePoints.clear();
             for (const Vec3& p : line->points)
@@ -186,12 +268,14 @@ void SceneDrawer::Render(Engine& engine, int width, int height) {
     m_MeshesDrawn = m_Culled = 0;
     m_Renderer.BeginFrame(width, height);
     Camera* camera = PickCamera(engine);
-    m_Renderer.SetCamera(camera ? ViewOf(*camera) : DefaultCamera(width, height));
+    m_View = camera ? ViewOf(*camera) : DefaultCamera(width, height);
+    m_Renderer.SetCamera(m_View);
     GatherLights(engine);
     m_Renderer.SetEnvironment(m_Environment);
     m_Renderer.SetPointLights(m_Lights);
     m_Renderer.BeginWorld();
     DrawRenderers(engine, camera);
+    DrawShadows(engine);
     DrawParticles(engine);
     m_Ui.DrawWorldCanvases(engine);
     m_Renderer.FlushWorld();

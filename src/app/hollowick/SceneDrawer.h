@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -6,19 +7,24 @@
 
 #include "app/hollowick/GlRenderer.h"
 #include "app/hollowick/UiDrawer.h"
+#include "platform/math/Bounds.h"
 
 namespace hw {
 
+class BlobShadow;
 class Camera;
 class Engine;
 class ParticleEffect;
+class Renderer;
 class SceneObject;
 
 /// Draws the engine's scene through the GL renderer. The picture comes from the main camera (placed
 /// by the camera brain), or the deepest active camera; the sun is the first directional light and up
 /// to eight point and spot lights shine too. Renderers are taken from the render world's active list
-/// and culled by the camera (its mask and per-layer distances). Characters (objects on the Player
-/// and Enemy layers) get a blob shadow under their root. Particle effects are billboards. Then the
+/// and culled by the camera (its mask and per-layer distances); a rim light on an object or an
+/// ancestor edges its surfaces. Every blob shadow component, and every character (object on the
+/// Player and Enemy layers) without one, gets a soft disc on the ground found by a downward ray.
+/// Particle effects are billboards. Then the
 /// UI canvases, the immediate-mode GUI, the runner's caption and, over all of them, the scene's
 /// screen fader at its opacity. Scratch lists keep their capacity,
 /// so a steady-state frame allocates nothing.
@@ -41,16 +47,26 @@ private:
     Camera* PickCamera(Engine& engine) const;
     void GatherLights(Engine& engine);
     void DrawRenderers(Engine& engine, const Camera* camera);
-    void DrawShadowFor(const SceneObject& object, float radius);
+    void SetFrustum(const Mat4& viewProjection);
+    bool InView(const Bounds& bounds) const;
+    void NoteCharacterShadow(const Renderer& renderer);
+    void DrawShadows(Engine& engine);
+    void DrawShadow(Vec3 origin, const BlobShadow& shadow);
     void DrawParticles(Engine& engine);
     void DrawOverlay(int width, int height);
     void DrawFade(int width, int height);
 
     GlRenderer& m_Renderer;
     UiDrawer m_Ui;
+    CameraView m_View;
+    std::array<Vec4, 6> m_Frustum{};
     Environment m_Environment;
     std::vector<PointLightData> m_Lights;
-    std::vector<const SceneObject*> m_Shadowed;
+    struct CharacterShadow {
+        const SceneObject* root;
+        float radius;
+    };
+    std::vector<CharacterShadow> m_CharacterShadows;
     std::vector<Vec3> m_LinePoints;
     std::vector<Billboard> m_Billboards;
     std::vector<ParticleEffect*> m_Effects;

@@ -1,12 +1,14 @@
 #include "platform/render/RenderTypes.h"
 
 #include "platform/engine/TypeRegistry.h"
+#include "platform/render/BlobShadow.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleEffect.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/RimLight.h"
 
 namespace hw {
 
@@ -17,6 +19,8 @@ void RegisterRenderTypes(TypeRegistry& registry) {
     registry.Register<LineRenderer, Renderer>("LineRenderer");
     registry.Register<Light, Component>("Light");
     registry.Register<ParticleEffect, Component>("ParticleEffect");
+    registry.Register<BlobShadow, Component>("BlobShadow");
+    registry.Register<RimLight, Component>("RimLight");
 }
 
 }  // namespace hw

@@ -9,14 +9,15 @@
 
 namespace hw {
 
+class BlobShadow;
 class Camera;
 class Engine;
 class Light;
 class Renderer;
 
-/// The render data of one engine that is not a component: the active cameras, renderers and lights
-/// (what the desktop runner draws each frame, without walking the hierarchy), the quality level and
-/// the global shader values. Components enter the lists while active and enabled.
+/// The render data of one engine that is not a component: the active cameras, renderers, lights and
+/// blob shadows (what the desktop runner draws each frame, without walking the hierarchy), the
+/// quality level and the global shader values. Components enter the lists while active and enabled.
 class RenderWorld final : public EngineSystem {
 public:
     explicit RenderWorld(Engine& engine);
@@ -26,6 +27,7 @@ public:
     ActiveList<Camera>& cameras() { return m_Cameras; }
     ActiveList<Renderer>& renderers() { return m_Renderers; }
     ActiveList<Light>& lights() { return m_Lights; }
+    ActiveList<BlobShadow>& blobShadows() { return m_BlobShadows; }
 
     /// The quality level in force, an index into the project's quality levels; it starts at the
     /// project's default.
@@ -52,6 +54,7 @@ private:
     ActiveList<Camera> m_Cameras;
     ActiveList<Renderer> m_Renderers;
     ActiveList<Light> m_Lights;
+    ActiveList<BlobShadow> m_BlobShadows;
     std::vector<std::string> m_QualityNames;
     int m_QualityLevel = 0;
     std::vector<GlobalArray> m_Globals;
