@@ -1,5 +1,7 @@
 #include "platform/animation/StateBehaviourRegistry.h"
 
+#include "platform/engine/JsonText.h"
+
 namespace hw {
 
 const FieldDesc* StateBehaviourType::FindField(std::string_view field,
@@ -42,7 +44,8 @@ std::unique_ptr<StateBehaviour> StateBehaviourRegistry::Create(const StateBehavi
         const StateBehaviourType* owner = nullptr;
         const FieldDesc* field = type.FindField(key, &owner);
         if (!field || !field->authored) {
-            ctx.Error(key, "\"" + type.name + "\" has no field \"" + key + "\"");
+            const std::string shown = JsonText::Shorten(key);
+            ctx.Error(shown, "\"" + type.name + "\" has no field \"" + shown + "\"");
             continue;
         }
         field->read(field->member.data(), owner->toSelf(behaviour.get()), value, ctx, key);
