@@ -51,17 +51,25 @@ double Seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_cloc
     return std::chrono::duration<double>(b - a).count();
 }
 
-void BM_FiftyChompersChasing(benchmark::State& state) {
-    RegisterAllTypes();
+EngineOptions BenchOptions() {
     EngineOptions options;
     options.contentRoot = HW_SOURCE_DIR "/content";
-    Engine engine(options);
+    return options;
+}
+
+/// Loads a fixture scene with the jump tutorial marked done (it would stop time the first time the
+/// hero jumps); false, with the benchmark skipped, when the scene does not load.
+bool LoadFixture(Engine& engine, benchmark::State& state, const char* path) {
     engine.GetSystem<PreferenceStore>().SetInt("Jump_Tutorial", 1);
-    if (!engine.GetSystem<SceneLoader>().LoadFileNow(HW_SOURCE_DIR
-                                                     "/tests/fixtures/creatures/fifty_chompers.json")) {
-        state.SkipWithError("the scene does not load");
-        return;
-    }
+    if (engine.GetSystem<SceneLoader>().LoadFileNow(path)) return true;
+    state.SkipWithError("the scene does not load");
+    return false;
+}
+
+void BM_FiftyChompersChasing(benchmark::State& state) {
+    RegisterAllTypes();
+    Engine engine(BenchOptions());
+    if (!LoadFixture(engine, state, HW_SOURCE_DIR "/tests/fixtures/creatures/fifty_chompers.json")) return;
     std::vector<ChomperBehavior*> chompers;
     engine.FindObjectsOfType(chompers);
     if (chompers.size() != 50) {
@@ -112,14 +120,8 @@ BENCHMARK(BM_FiftyChompersChasing)->Iterations(3000)->Unit(benchmark::kMicroseco
 
 void BM_TwentyLaunchersCyclingBlobs(benchmark::State& state) {
     RegisterAllTypes();
-    EngineOptions options;
-    options.contentRoot = HW_SOURCE_DIR "/content";
-    Engine engine(options);
-    if (!engine.GetSystem<SceneLoader>().LoadFileNow(HW_SOURCE_DIR
-                                                     "/tests/fixtures/creatures/twenty_launchers.json")) {
-        state.SkipWithError("the scene does not load");
-        return;
-    }
+    Engine engine(BenchOptions());
+    if (!LoadFixture(engine, state, HW_SOURCE_DIR "/tests/fixtures/creatures/twenty_launchers.json")) return;
     std::vector<RangeWeapon*> launchers;
     engine.FindObjectsOfType(launchers);
     if (launchers.size() != 20) {
@@ -192,9 +194,7 @@ Json GrenadierRing(int count, float radius) {
 
 void BM_TwentyGrenadiersGuarding(benchmark::State& state) {
     RegisterAllTypes();
-    EngineOptions options;
-    options.contentRoot = HW_SOURCE_DIR "/content";
-    Engine engine(options);
+    Engine engine(BenchOptions());
     engine.GetSystem<PreferenceStore>().SetInt("Jump_Tutorial", 1);
     if (!engine.GetSystem<SceneLoader>().LoadDocumentNow(GrenadierRing(20, 7.0f), "twenty_grenadiers.json")) {
         state.SkipWithError("the scene does not load");
@@ -243,14 +243,8 @@ BENCHMARK(BM_TwentyGrenadiersGuarding)->Iterations(3000)->Unit(benchmark::kMicro
 
 void BM_TwentyDroidsFighting(benchmark::State& state) {
     RegisterAllTypes();
-    EngineOptions options;
-    options.contentRoot = HW_SOURCE_DIR "/content";
-    Engine engine(options);
-    engine.GetSystem<PreferenceStore>().SetInt("Jump_Tutorial", 1);
-    if (!engine.GetSystem<SceneLoader>().LoadFileNow(HW_SOURCE_DIR "/tests/enemies/fixtures/twenty_droids.json")) {
-        state.SkipWithError("the scene does not load");
-        return;
-    }
+    Engine engine(BenchOptions());
+    if (!LoadFixture(engine, state, HW_SOURCE_DIR "/tests/enemies/fixtures/twenty_droids.json")) return;
     std::vector<DroidBrain*> droids;
     engine.FindObjectsOfType(droids);
     if (droids.size() != 20) {
@@ -296,15 +290,8 @@ BENCHMARK(BM_TwentyDroidsFighting)->Iterations(3000)->Unit(benchmark::kMicroseco
 // and bursting on the hero, the launchers' cameras handing the view about. The hero cannot die here.
 void BM_TwentySpittersShooting(benchmark::State& state) {
     RegisterAllTypes();
-    EngineOptions options;
-    options.contentRoot = HW_SOURCE_DIR "/content";
-    Engine engine(options);
-    engine.GetSystem<PreferenceStore>().SetInt("Jump_Tutorial", 1);
-    if (!engine.GetSystem<SceneLoader>().LoadFileNow(HW_SOURCE_DIR
-                                                     "/tests/fixtures/creatures/twenty_spitters.json")) {
-        state.SkipWithError("the scene does not load");
-        return;
-    }
+    Engine engine(BenchOptions());
+    if (!LoadFixture(engine, state, HW_SOURCE_DIR "/tests/fixtures/creatures/twenty_spitters.json")) return;
     std::vector<SpitterBehaviour*> spitters;
     engine.FindObjectsOfType(spitters);
     if (spitters.size() != 20) {
@@ -335,15 +322,8 @@ BENCHMARK(BM_TwentySpittersShooting)->Iterations(3000)->Unit(benchmark::kMicrose
 // flight and bursting.
 void BM_SpittersGrenadierAndBoss(benchmark::State& state) {
     RegisterAllTypes();
-    EngineOptions options;
-    options.contentRoot = HW_SOURCE_DIR "/content";
-    Engine engine(options);
-    engine.GetSystem<PreferenceStore>().SetInt("Jump_Tutorial", 1);
-    if (!engine.GetSystem<SceneLoader>().LoadFileNow(HW_SOURCE_DIR
-                                                     "/tests/fixtures/creatures/spitters_grenadier_boss.json")) {
-        state.SkipWithError("the scene does not load");
-        return;
-    }
+    Engine engine(BenchOptions());
+    if (!LoadFixture(engine, state, HW_SOURCE_DIR "/tests/fixtures/creatures/spitters_grenadier_boss.json")) return;
     std::vector<RangeWeapon*> launchers;
     engine.FindObjectsOfType(launchers);
     if (launchers.size() != 12) {
