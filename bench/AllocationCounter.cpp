@@ -4,11 +4,17 @@
 #include <cstdlib>
 #include <new>
 
+#include "platform/engine/ObjectHeap.h"
+
 namespace {
 std::atomic<std::uint64_t> g_Allocations{0};
 }
 
-std::uint64_t hw::bench::AllocationCount() { return g_Allocations.load(std::memory_order_relaxed); }
+// An object made during a frame is an allocation like any other, though it comes from the object
+// heap's slabs rather than from operator new.
+std::uint64_t hw::bench::AllocationCount() {
+    return g_Allocations.load(std::memory_order_relaxed) + hw::ObjectHeap::Global().blocksHandedOut();
+}
 
 void* operator new(std::size_t size) {
     g_Allocations.fetch_add(1, std::memory_order_relaxed);

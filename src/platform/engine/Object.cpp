@@ -1,5 +1,7 @@
 #include "platform/engine/Object.h"
 
+#include "platform/engine/ObjectHeap.h"
+
 namespace hw {
 namespace {
 std::vector<std::uint32_t>& FreeSlots() {
@@ -44,6 +46,10 @@ void ObjectTable::Release(std::uint32_t slot) {
     FreeSlots().push_back(slot);
     --g_LiveCount;
 }
+
+void* Object::operator new(std::size_t size) { return ObjectHeap::Global().Allocate(size); }
+
+void Object::operator delete(void* block, std::size_t size) noexcept { ObjectHeap::Global().Free(block, size); }
 
 Object::Object() { m_Slot = ObjectTable::Acquire(this, m_Generation); }
 
