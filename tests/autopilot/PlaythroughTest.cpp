@@ -158,6 +158,63 @@ TEST(Playthrough, MeadowHollowPlaysEveryBeatWithoutAFall) {
     EXPECT_FALSE(world.Object("Activities/Meadow_Hollow/Gate/Panel").activeSelf());
 }
 
+// Clockwork Quarry's pits are crossed on moving platforms: every wait for a platform ends with the
+// platform resting at the step's point (within its distance, not moving away), the hero steps
+// onto the deck and is carried (it rides as the deck's child) on each crossing, and no step runs out
+// of time.
+TEST(Playthrough, ClockworkQuarryWaitsForEachPlatformAtTheLipAndRidesIt) {
+    TestWorldOptions options;
+    options.seed = 7;
+    TestWorld world("", options);
+    ASSERT_TRUE(LoadGameplay(world, 2));
+    Autopilot pilot(world.engine(), {.pressNext = false});
+    struct Ended {
+        std::size_t step;
+        float gap;
+        float movedAway;
+    };
+    std::vector<Ended> waits;
+    int ridingFrames = 0;
+    std::size_t lastStep = 0;
+    float lastGap = -1.0f, movedAway = 0.0f;
+    SceneObject* hero = nullptr;
+    Play(world, pilot, 120, [&] {
+        const AutopilotRoute* route = pilot.route();
+        if (!route) return false;
+        if (!hero) hero = world.FindObject("Main_Player");
+        const std::size_t index = pilot.stepIndex();
+        if (index != lastStep && route->steps[lastStep].action == RouteAction::WaitForPlatform)
+            waits.push_back({lastStep, lastGap, movedAway});
+        lastStep = index;
+        const RouteStep& step = route->steps[index];
+        if (step.action == RouteAction::WaitForPlatform) {
+            const SceneObject* platform = route->FindInLevel(step.target);
+            const Vec3 point = route->level().transform().TransformPoint(step.offset);
+            Vec3 d = platform->transform().position() - point;
+            d.y = 0;
+            const float gap = Magnitude(d);
+            movedAway = lastGap >= 0.0f ? gap - lastGap : 0.0f;
+            lastGap = gap;
+        } else {
+            lastGap = -1.0f;
+        }
+        for (const char* ferry : {"Ferry_A", "Ferry_B"})
+            if (hero && hero->transform().IsChildOf(*route->FindInLevel(std::string("Layout/") + ferry)->transform().Find("Rider")))
+                ++ridingFrames;
+        return pilot.atCompletionPanel();
+    });
+    ASSERT_TRUE(pilot.atCompletionPanel()) << LogText(world);
+    ASSERT_EQ(waits.size(), 4u) << LogText(world);
+    for (const Ended& w : waits) {
+        SCOPED_TRACE("step " + std::to_string(w.step + 1));
+        EXPECT_LE(w.gap, 0.05f);
+        EXPECT_LE(w.movedAway, 1e-4f);
+    }
+    EXPECT_FALSE(world.log().ContainsSubstring("ran out of time")) << LogText(world);
+    // Two crossings of 4 s each at least, on the deck.
+    EXPECT_GT(ridingFrames, 2 * 4 * 60);
+}
+
 // A child's whole journey: the game starts at the splash (which makes the save file), the level
 // screen's Play starts level 0, and Next on each completion panel goes on to the next level up to
 // the last. Each level pays its reward once, the unlock climbs to 7, every battery is stored, and the
