@@ -52,6 +52,8 @@ constexpr float kStuckTime = 1.5f;
 constexpr std::size_t kMaxOverlaps = 32;
 /// A scene without a route for this long gets the built-in tour.
 constexpr float kTourDelay = 0.5f;
+/// A waited-for platform that moved away by less than this since the last frame stands still.
+constexpr float kPlatformStill = 1e-4f;
 
 const char* ActionName(RouteAction a) {
     switch (a) {
@@ -75,6 +77,8 @@ const char* ActionName(RouteAction a) {
             return "wait";
         case RouteAction::WaitUntilActive:
             return "wait for";
+        case RouteAction::WaitForPlatform:
+            return "wait for the platform";
     }
     return "?";
 }
@@ -264,6 +268,7 @@ void Autopilot::StartStep(std::size_t index) {
     m_Skipped = false;
     m_StuckTime = 0;
     m_Unsticking = false;
+    m_PlatformGap = -1.0f;
     const RouteStep& step = current();
     SceneObject* target = Lookup(step.target);
     m_Target = target ? Ref<SceneObject>(target) : Ref<SceneObject>();
@@ -274,8 +279,8 @@ void Autopilot::StartStep(std::size_t index) {
         Log::Warning("Autopilot: " + m_Route->level().name() + " has no " + step.target + "; step " +
                      std::to_string(index + 1) + " is passed over");
     if (m_Route && !step.to.empty() && !destination)
-        Log::Warning("Autopilot: " + m_Route->level().name() + " has no " + step.to + "; the push goes to " +
-                     "the step's offset");
+        Log::Warning("Autopilot: " + m_Route->level().name() + " has no " + step.to + "; step " +
+                     std::to_string(index + 1) + " uses its offset in the level instead");
     if (SceneObject* hero = Hero()) m_StuckFrom = hero->transform().position();
     UpdateCaption();
     if (m_Route) {
@@ -641,6 +646,23 @@ void Autopilot::PlayStep(float dt) {
                 return;
             }
             break;
+        case RouteAction::WaitForPlatform: {
+            SetStick(Vec2(0.0f));
+            if (!target) break;
+            const Vec3 point = m_Destination ? m_Destination->transform().position() + step.offset
+                                             : WaypointOf(step, nullptr);
+            const float gap = HorizontalDistance(target->transform().position() - point);
+            // Compared with the last frame's gap: a platform that has started to leave is still
+            // near for a moment but would not be there by the time the hero reaches it. The first
+            // frame of the step has no last gap and only looks.
+            const bool resting = m_PlatformGap >= 0.0f && gap <= m_PlatformGap + kPlatformStill;
+            m_PlatformGap = gap;
+            if (gap <= step.stopDistance && resting) {
+                Advance();
+                return;
+            }
+            break;
+        }
         case RouteAction::Walk:
             if (hero && (distance <= step.stopDistance || !GroundAhead(*hero, toWaypoint))) {
                 Advance();

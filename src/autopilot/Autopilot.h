@@ -121,6 +121,7 @@ private:
     float m_StuckTime = 0.0f;
     bool m_Unsticking = false;
     float m_UnstickTime = 0.0f;
+    float m_PlatformGap = -1.0f;  // a waited-for platform's distance from its point last frame
 
     // Controls.
     bool m_FireHeld = false;

@@ -21,19 +21,24 @@ enum class RouteAction : std::uint8_t {
     /// Stand still, fighting what comes, until `target` is active (a goal zone that opens when a
     /// boss is beaten); at once when it already is.
     WaitUntilActive,
+    /// Stand still, fighting what comes, until the moving platform `target` rests at the step's
+    /// point (`to` plus `offset`, or `offset` in the level's space): within `stopDistance`
+    /// horizontally and not moving away from it, so one that has started to leave does not count.
+    WaitForPlatform,
 };
 
 HW_ENUM_NAMES(RouteAction, {"Walk", RouteAction::Walk}, {"Jump", RouteAction::Jump},
               {"AirJump", RouteAction::AirJump}, {"Strike", RouteAction::Strike}, {"Push", RouteAction::Push},
               {"Dialogue", RouteAction::Dialogue}, {"SkipCutscene", RouteAction::SkipCutscene},
               {"WatchCutscene", RouteAction::WatchCutscene}, {"Wait", RouteAction::Wait},
-              {"WaitUntilActive", RouteAction::WaitUntilActive});
+              {"WaitUntilActive", RouteAction::WaitUntilActive},
+              {"WaitForPlatform", RouteAction::WaitForPlatform});
 
 /// One waypoint of a route. Where it is: `target` names an object of the level (a name, or a path
 /// "Bell_1/Awake", found among the level's objects active or not; alternatives separated by '|', the
 /// first found wins) and `offset` is added to its position; without a target, `offset` is a point
 /// in the level's own space. A push leans `target` towards `to` (an object of the level) plus
-/// `offset`.
+/// `offset`, and a wait for a platform waits for `target` to come to `to` plus `offset`.
 struct RouteStep {
     RouteAction action = RouteAction::Walk;
     std::string target;

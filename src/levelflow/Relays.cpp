@@ -21,6 +21,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/TextLabel.h"
 
 namespace hw {
@@ -72,16 +73,47 @@ void DelayTriggerEvent::Show(long value) {
     TimerText->text = std::to_string(value);
 }
 
+SceneObject* DelayTriggerEvent::Panel() const {
+    if (!TimerText) return nullptr;
+    Transform* parent = TimerText->transform().parent();
+    if (!parent || parent->sceneObject().GetComponent<Canvas>()) return nullptr;
+    return &parent->sceneObject();
+}
+
+void DelayTriggerEvent::ShowDisplay() {
+    TimerText->sceneObject().SetActive(true);
+    if (SceneObject* panel = Panel(); panel && !panel->activeSelf()) {
+        panel->SetActive(true);
+        m_ShowedPanel = true;
+    }
+}
+
+void DelayTriggerEvent::HideDisplay() {
+    if (!TimerText) return;
+    TimerText->sceneObject().SetActive(false);
+    if (SceneObject* panel = Panel(); panel && m_ShowedPanel) panel->SetActive(false);
+    m_ShowedPanel = false;
+}
+
+void DelayTriggerEvent::OnDeactivate() {
+    // Deactivation stops the countdown routines; their display goes with them.
+    if (m_Counting == 0) return;
+    m_Counting = 0;
+    HideDisplay();
+}
+
 Routine DelayTriggerEvent::Countdown(float time) {
     float value = time;
     m_Shown = -1;
+    ++m_Counting;
     while (TimerText && !Approximately(value, 0.0f)) {
-        TimerText->sceneObject().SetActive(true);
+        ShowDisplay();
         value = MoveTowards(value, 0.0f, Time::deltaTime());
         Show(std::lround(value));
         co_await NextFrame();
     }
-    if (TimerText) TimerText->sceneObject().SetActive(false);
+    if (m_Counting > 0) --m_Counting;
+    HideDisplay();
     Events.Invoke();
 }
 

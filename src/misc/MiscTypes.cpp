@@ -3,6 +3,7 @@
 #include "misc/ChangeRotate.h"
 #include "misc/ColorChange.h"
 #include "misc/Cursor.h"
+#include "misc/DetachedEffect.h"
 #include "misc/ForcePose.h"
 #include "misc/GoAwayAtEscapeKey.h"
 #include "misc/PlayAnimCode.h"
@@ -23,6 +24,7 @@ void RegisterMiscTypes(TypeRegistry& registry) {
     registry.Register<ChangeRotate, Component>("ChangeRotate");
     registry.Register<ColorChange, Component>("ColorChange");
     registry.Register<Cursor, Component>("Cursor");
+    registry.Register<DetachedEffect, Component>("DetachedEffect");
     registry.Register<ForcePose, Component>("ForcePose");
     registry.Register<GoAwayAtEscapeKey, Component>("GoAwayAtEscapeKey");
     registry.Register<PlayAnimCode, Component>("PlayAnimCode");

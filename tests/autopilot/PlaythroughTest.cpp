@@ -11,7 +11,11 @@
 #include "autopilot/PlaythroughSupport.h"
 #include "core/SaveFileCodec.h"
 #include "core/SaveLoadData.h"
+#include "levelflow/DelayTriggerEvent.h"
 #include "levelflow/UIManager.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/render/ParticleEffect.h"
+#include "platform/ui/TextLabel.h"
 
 namespace hw::test {
 namespace {
@@ -23,6 +27,24 @@ struct LevelRun {
 };
 
 class Playthrough : public ::testing::TestWithParam<LevelRun> {};
+
+/// The first object called `name` below `root`, active or not.
+SceneObject* FindBelow(SceneObject& root, const std::string& name) {
+    for (int i = 0; i < root.transform().childCount(); ++i) {
+        SceneObject& child = root.transform().GetChild(i)->sceneObject();
+        if (child.name() == name) return &child;
+        if (SceneObject* found = FindBelow(child, name)) return found;
+    }
+    return nullptr;
+}
+
+/// Whether the level counts down on a label (Sunken Harbour's tide).
+bool HasCountdown(SceneObject& root) {
+    if (const DelayTriggerEvent* d = root.GetComponent<DelayTriggerEvent>(); d && d->TimerText) return true;
+    for (int i = 0; i < root.transform().childCount(); ++i)
+        if (HasCountdown(root.transform().GetChild(i)->sceneObject())) return true;
+    return false;
+}
 
 // Each level on its own, as the highest unlocked one, with a fixed seed: the autopilot follows the
 // level's route to the completion panel. The level's start and completion are logged, the coins are
@@ -38,8 +60,31 @@ TEST_P(Playthrough, TheAutopilotFinishesTheLevel) {
     ASSERT_TRUE(LoadGameplay(world, run.index));
     Autopilot pilot(world.engine(), {.pressNext = false});
 
+    // Watched every frame: the HUD's countdown panel and the battery's pickup burst.
+    SceneObject& timerPanel = world.Object("HUD/Timer");
+    SceneObject& timerLabel = world.Object("HUD/Timer/Text");
+    const bool countdown = HasCountdown(world.Object("Activities/" + name));
+    int panelFrames = 0, emptyPanel = 0;
+    SceneObject* battery = FindBelow(world.Object("Activities/" + name), "Battery_" + name);
+    ASSERT_NE(battery, nullptr);
+    Transform* burstAt = battery->transform().Find("PickupBurst");
+    ASSERT_NE(burstAt, nullptr);
+    const Ref<SceneObject> burst(&burstAt->sceneObject());
+    const ParticleEffect& flash = *burst->GetComponent<ParticleEffect>();
+    const AudioSource& chime = *burst->GetComponent<AudioSource>();
+    int burstFrames = 0, chimeFrames = 0;
+    auto watch = [&] {
+        if (timerPanel.activeSelf()) ++panelFrames;
+        if (timerPanel.activeSelf() && !timerLabel.activeInHierarchy()) ++emptyPanel;
+        if (!battery->activeSelf() && burst->activeInHierarchy()) {
+            if (flash.particleCount() > 0) ++burstFrames;
+            if (chime.isPlaying()) ++chimeFrames;
+        }
+        return pilot.atCompletionPanel();
+    };
+
     const auto start = std::chrono::steady_clock::now();
-    const int frames = Play(world, pilot, run.limitSeconds, [&] { return pilot.atCompletionPanel(); });
+    const int frames = Play(world, pilot, run.limitSeconds, watch);
     std::printf("[ playthrough ] %s: %.1f s of play, %.1f s of wall time\n", name.c_str(), frames / 60.0,
                 SecondsSince(start));
     ASSERT_TRUE(pilot.atCompletionPanel()) << "no completion panel after " << run.limitSeconds << " s\n"
@@ -56,6 +101,24 @@ TEST_P(Playthrough, TheAutopilotFinishesTheLevel) {
     EXPECT_EQ(world.prefs().GetInt("coins"), UIManager::kMissionReward + picked + UIManager::kBatteryReward);
     EXPECT_EQ(world.prefs().GetInt("Unlocked_Level"), run.index + 1);
     EXPECT_EQ(world.prefs().GetInt("Activity"), run.index);
+
+    // The countdown shows its panel for as long as it runs and takes it away when the goal stops
+    // it; a level without one never shows the panel.
+    EXPECT_EQ(emptyPanel, 0) << "the panel was up without the countdown's text";
+    if (countdown)
+        EXPECT_GT(panelFrames, 60 * 10);
+    else
+        EXPECT_EQ(panelFrames, 0);
+    EXPECT_FALSE(timerPanel.activeSelf());
+    EXPECT_FALSE(timerLabel.activeInHierarchy());
+    // The battery went off the moment it was picked up, and its burst and chime played all the
+    // same, away from it; then the burst went back under the battery.
+    EXPECT_FALSE(battery->activeSelf());
+    EXPECT_GT(burstFrames, 10);
+    EXPECT_GT(chimeFrames, 10);
+    ASSERT_TRUE(burst);
+    EXPECT_EQ(burst->transform().parent(), &battery->transform());
+    EXPECT_EQ(flash.particleCount(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, Playthrough,
@@ -93,6 +156,63 @@ TEST(Playthrough, MeadowHollowPlaysEveryBeatWithoutAFall) {
     // The crate was pushed under the battery's ledge and is still there.
     EXPECT_NEAR(world.Object("Activities/Meadow_Hollow/Crate").transform().position().x, -3.9f, 0.3f);
     EXPECT_FALSE(world.Object("Activities/Meadow_Hollow/Gate/Panel").activeSelf());
+}
+
+// Clockwork Quarry's pits are crossed on moving platforms: every wait for a platform ends with the
+// platform resting at the step's point (within its distance, not moving away), the hero steps
+// onto the deck and is carried (it rides as the deck's child) on each crossing, and no step runs out
+// of time.
+TEST(Playthrough, ClockworkQuarryWaitsForEachPlatformAtTheLipAndRidesIt) {
+    TestWorldOptions options;
+    options.seed = 7;
+    TestWorld world("", options);
+    ASSERT_TRUE(LoadGameplay(world, 2));
+    Autopilot pilot(world.engine(), {.pressNext = false});
+    struct Ended {
+        std::size_t step;
+        float gap;
+        float movedAway;
+    };
+    std::vector<Ended> waits;
+    int ridingFrames = 0;
+    std::size_t lastStep = 0;
+    float lastGap = -1.0f, movedAway = 0.0f;
+    SceneObject* hero = nullptr;
+    Play(world, pilot, 120, [&] {
+        const AutopilotRoute* route = pilot.route();
+        if (!route) return false;
+        if (!hero) hero = world.FindObject("Main_Player");
+        const std::size_t index = pilot.stepIndex();
+        if (index != lastStep && route->steps[lastStep].action == RouteAction::WaitForPlatform)
+            waits.push_back({lastStep, lastGap, movedAway});
+        lastStep = index;
+        const RouteStep& step = route->steps[index];
+        if (step.action == RouteAction::WaitForPlatform) {
+            const SceneObject* platform = route->FindInLevel(step.target);
+            const Vec3 point = route->level().transform().TransformPoint(step.offset);
+            Vec3 d = platform->transform().position() - point;
+            d.y = 0;
+            const float gap = Magnitude(d);
+            movedAway = lastGap >= 0.0f ? gap - lastGap : 0.0f;
+            lastGap = gap;
+        } else {
+            lastGap = -1.0f;
+        }
+        for (const char* ferry : {"Ferry_A", "Ferry_B"})
+            if (hero && hero->transform().IsChildOf(*route->FindInLevel(std::string("Layout/") + ferry)->transform().Find("Rider")))
+                ++ridingFrames;
+        return pilot.atCompletionPanel();
+    });
+    ASSERT_TRUE(pilot.atCompletionPanel()) << LogText(world);
+    ASSERT_EQ(waits.size(), 4u) << LogText(world);
+    for (const Ended& w : waits) {
+        SCOPED_TRACE("step " + std::to_string(w.step + 1));
+        EXPECT_LE(w.gap, 0.05f);
+        EXPECT_LE(w.movedAway, 1e-4f);
+    }
+    EXPECT_FALSE(world.log().ContainsSubstring("ran out of time")) << LogText(world);
+    // Two crossings of 4 s each at least, on the deck.
+    EXPECT_GT(ridingFrames, 2 * 4 * 60);
 }
 
 // A child's whole journey: the game starts at the splash (which makes the save file), the level

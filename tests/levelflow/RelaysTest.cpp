@@ -168,6 +168,67 @@ TEST_F(RelaysTest, ACountdownShowsWholeSecondsThenFiresAndASilentDelayJustWaits)
     EXPECT_EQ(count("countdown done"), 1u);
 }
 
+// The label of a countdown sits in a panel (the HUD's timer box): the panel shows while the
+// countdown runs and goes with the label when it ends, whether the time ran out or the countdown's
+// object was switched off (a goal reached); a panel that was already up is left up.
+TEST_F(RelaysTest, ACountdownShowsItsLabelsPanelWhileItRunsAndHidesItWhenItEndsOrIsStopped) {
+    struct Case {
+        const char* name;
+        bool panelAuthoredActive;
+        bool stopEarly;  // the countdown's object switched off after one second
+    };
+    const Case cases[] = {
+        {"runs out", false, false},
+        {"stopped", false, true},
+        {"panel already up, runs out", true, false},
+        {"panel already up, stopped", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Load(std::string(R"(,
+    { "name": "Canvas", "components": [ { "type": "Canvas" } ], "children": [
+      { "name": "Panel", "active": )") + (c.panelAuthoredActive ? "true" : "false") + R"(, "components": [ { "type": "RectTransform" } ], "children": [
+        { "id": "timer", "name": "Timer", "active": false, "components": [ { "type": "RectTransform" }, { "type": "TextLabel" } ] } ] } ] },
+    { "name": "Countdown", "components": [ { "type": "DelayTriggerEvent", "TimerText": { "object": "timer" },
+        "Events": )" + Hook(Say("countdown done")) + R"( } ] })");
+        SceneObject& panel = world->Object("Canvas/Panel");
+        SceneObject& label = world->Object("Canvas/Panel/Timer");
+        world->Find<DelayTriggerEvent>("Countdown").TriggerEvent(2);
+        for (int frame = 0; frame < 60; ++frame) {
+            world->Step(1);
+            ASSERT_TRUE(panel.activeSelf()) << "frame " << frame;
+            ASSERT_TRUE(label.activeInHierarchy()) << "frame " << frame;
+        }
+        if (c.stopEarly) world->Object("Countdown").SetActive(false);
+        world->Step(120);
+        EXPECT_EQ(count("countdown done"), c.stopEarly ? 0u : 1u);
+        EXPECT_FALSE(label.activeSelf());
+        EXPECT_EQ(panel.activeSelf(), c.panelAuthoredActive);
+        // Switched on again, the object does not bring a finished countdown's display back.
+        world->Object("Countdown").SetActive(true);
+        world->Step(2);
+        EXPECT_EQ(panel.activeSelf(), c.panelAuthoredActive);
+    }
+}
+
+// A countdown that is running when its whole scene goes (the pause menu's Restart) takes its
+// display down with it without a complaint, and the reloaded scene starts with the panel hidden.
+TEST_F(RelaysTest, AReloadDuringACountdownLeavesNoPanelAndNoError) {
+    const std::string scene = R"(,
+    { "name": "Canvas", "components": [ { "type": "Canvas" } ], "children": [
+      { "name": "Panel", "active": false, "components": [ { "type": "RectTransform" } ], "children": [
+        { "id": "timer", "name": "Timer", "active": false, "components": [ { "type": "RectTransform" }, { "type": "TextLabel" } ] } ] } ] },
+    { "name": "Countdown", "components": [ { "type": "DelayTriggerEvent", "TimerText": { "object": "timer" } } ] })";
+    Load(scene);
+    world->Find<DelayTriggerEvent>("Countdown").TriggerEvent(5);
+    world->Step(30);
+    ASSERT_TRUE(world->Object("Canvas/Panel").activeSelf());
+    ASSERT_TRUE(world->Load(test::LevelScene(scene)));
+    world->Step(2);
+    EXPECT_FALSE(world->Object("Canvas/Panel").activeSelf());
+    for (const LogEntry& e : world->log().entries()) EXPECT_NE(e.level, LogLevel::Error) << e.text;
+}
+
 TEST_F(RelaysTest, LifeCycleRelaysFireOnCreationActivationFirstFrameAndDeactivation) {
     Load(R"(,
     { "name": "Relay", "components": [

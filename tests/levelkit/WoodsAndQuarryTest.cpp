@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "TestWorld.h"
+#include "autopilot/AutopilotRoute.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Transform.h"
 #include "platform/kit/DamageReceiver.h"
@@ -88,37 +90,53 @@ TEST(WoodsAndQuarry, TheQuarryDoorOpensOnlyWhenBothSwitchesAreStruck) {
     }
 }
 
-// The quarry's moving platforms wait at each lip, and their markers (which the autopilot's route
-// waits on) are on only while they wait there: over two whole trips, the deck is at the near lip
-// whenever "AtNear" is on and at the far lip whenever "AtFar" is on, and each is on for a while.
-TEST(WoodsAndQuarry, TheQuarryPlatformsAreAtTheLipWheneverTheirMarkerSaysSo) {
+// The quarry's moving platforms rest at each lip on every trip, and the route's waits for them
+// name those resting places: over two whole trips, each platform a "WaitForPlatform" step names
+// comes to rest within the step's distance of its point at least twice, for 2.2 s or more each
+// time, and nowhere near it does it stand still for less (a wait the autopilot could take for a
+// stop while the platform is only slowing down).
+TEST(WoodsAndQuarry, TheRoutesPlatformWaitsNameWhereTheQuarryPlatformsRest) {
     TestWorld world;
     ASSERT_TRUE(LoadLevel(world, 2));
-    for (const char* ferry : {"Ferry_A", "Ferry_B"}) {
-        SCOPED_TRACE(ferry);
-        const std::string path = kQuarry + "Layout/" + ferry;
-        SceneObject& near = world.Object(path + "_AtNear");
-        SceneObject& far = world.Object(path + "_AtFar");
-        const float nearZ = near.transform().position().z;
-        const float farZ = far.transform().position().z;
-        Transform& deck = world.Object(path).transform();
-        int nearFrames = 0, farFrames = 0;
-        for (int frame = 0; frame < 60 * 28; ++frame) {
-            world.Step(1);
-            const float z = deck.position().z;
-            EXPECT_FALSE(near.activeSelf() && far.activeSelf());
-            if (near.activeSelf()) {
-                ++nearFrames;
-                ASSERT_NEAR(z, nearZ, 0.05f) << "frame " << frame;
-            }
-            if (far.activeSelf()) {
-                ++farFrames;
-                ASSERT_NEAR(z, farZ, 0.05f) << "frame " << frame;
+    const AutopilotRoute& route = world.Find<AutopilotRoute>(kQuarry + "Route");
+    struct Wait {
+        Transform* platform;
+        Vec3 point;
+        float within;
+        int spell = 0;  // frames at rest there so far
+        std::vector<int> spells;
+    };
+    std::vector<Wait> waits;
+    for (const RouteStep& step : route.steps) {
+        if (step.action != RouteAction::WaitForPlatform) continue;
+        SceneObject* platform = route.FindInLevel(step.target);
+        ASSERT_NE(platform, nullptr) << step.target;
+        const Vec3 point = world.Object(kQuarry.substr(0, kQuarry.size() - 1)).transform().TransformPoint(step.offset);
+        waits.push_back({&platform->transform(), point, step.stopDistance, 0, {}});
+    }
+    ASSERT_EQ(waits.size(), 4u) << "near and far lip of both platforms";
+    std::vector<Vec3> last;
+    for (const Wait& w : waits) last.push_back(w.platform->position());
+    for (int frame = 0; frame < 60 * 28; ++frame) {
+        world.Step(1);
+        for (std::size_t i = 0; i < waits.size(); ++i) {
+            Wait& w = waits[i];
+            const Vec3 at = w.platform->position();
+            const bool still = Distance(at, last[i]) < 1e-4f;
+            last[i] = at;
+            const Vec3 gap = at - w.point;
+            if (std::sqrt(gap.x * gap.x + gap.z * gap.z) <= w.within && still) {
+                ++w.spell;
+            } else if (w.spell > 0) {
+                w.spells.push_back(w.spell);
+                w.spell = 0;
             }
         }
-        // Two trips each way in 28 s, each wait showing its marker for 2.2 s.
-        EXPECT_GE(nearFrames, 2 * 120);
-        EXPECT_GE(farFrames, 2 * 120);
+    }
+    for (const Wait& w : waits) {
+        SCOPED_TRACE(w.platform->sceneObject().name() + " at z " + std::to_string(w.point.z));
+        ASSERT_GE(w.spells.size(), 2u);
+        for (int frames : w.spells) EXPECT_GE(frames, 132);
     }
 }
 
