@@ -74,7 +74,7 @@ void ObjectHeap::Free(void* block, std::size_t size) noexcept {
     if (!block) return;
     if (size == 0) size = 1;
     if (size > kLargestBlock) {
-        ::operator delete(block, size);
+        ::operator delete(block);  // the unsized form: not every compiler declares the sized one
         return;
     }
     const std::size_t index = (size - 1) / kBlockAlignment;
