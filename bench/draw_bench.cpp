@@ -34,8 +34,8 @@ constexpr const char* kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr const char* kBoldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 
 /// Loads build-list scene `sceneName` (after setting the preference `Activity` to `activity` when it is
-/// not negative, which picks the level in Gameplay) and times drawn frames of it.
-void DrawnFrames(benchmark::State& state, const char* sceneName, int activity) {
+/// not negative, which picks the level in Gameplay) and times drawn frames of it after `warmUpFrames`.
+void DrawnFrames(benchmark::State& state, const char* sceneName, int activity, int warmUpFrames) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     RegisterAllTypes();
     RegisterDemoTypes(TypeRegistry::Global());
@@ -72,9 +72,10 @@ void DrawnFrames(benchmark::State& state, const char* sceneName, int activity) {
                     drawer.Render(engine, window.drawableWidth(), window.drawableHeight());
                     glFinish();
                 };
-                // Five seconds of game time: starts, caches, and the routine pools, whose free lists grow the
-                // first time a routine of each size ends (the sound synthesisers wait up to two seconds).
-                for (int i = 0; i < 300; ++i) drawnFrame();
+                // Starts, caches, and the routine pools, whose free lists grow the first time a routine of
+                // each size ends (the sound synthesisers wait up to two seconds); in a level, also its
+                // opening cutscene, whose end builds its log line and restores materials once.
+                for (int i = 0; i < warmUpFrames; ++i) drawnFrame();
                 const std::uint64_t before = bench::AllocationCount();
                 std::int64_t frames = 0;
                 for (auto _ : state) {
@@ -89,12 +90,12 @@ void DrawnFrames(benchmark::State& state, const char* sceneName, int activity) {
     Log::SetStderrEnabled(true);
     std::filesystem::remove_all(dataDir);
 }
-void BM_DrawnSandboxFrame(benchmark::State& state) { DrawnFrames(state, "Sandbox", -1); }
+void BM_DrawnSandboxFrame(benchmark::State& state) { DrawnFrames(state, "Sandbox", -1, 300); }
 BENCHMARK(BM_DrawnSandboxFrame)->Unit(benchmark::kMillisecond)->Iterations(300);
 
-/// Sky Foundry with the hero standing at the start once the opening has played: the level's dome,
-/// its lamps (point lights) and every platform in view.
-void BM_DrawnSkyFoundryFrame(benchmark::State& state) { DrawnFrames(state, "Gameplay", 5); }
+/// Sky Foundry with the hero standing at the start once the opening has played (20 s): the level's
+/// dome, its lamps (point lights) and every platform in view.
+void BM_DrawnSkyFoundryFrame(benchmark::State& state) { DrawnFrames(state, "Gameplay", 5, 1200); }
 BENCHMARK(BM_DrawnSkyFoundryFrame)->Unit(benchmark::kMillisecond)->Iterations(300);
 
 }  // namespace
