@@ -1,4 +1,5 @@
-// A drawn frame of the Sandbox, as the desktop runner makes it headless with --stats: the engine's
+// A drawn frame of the Sandbox and of the heaviest level (Sky Foundry, its sky dome, lamps and
+// droids), as the desktop runner makes it headless with --stats: the engine's
 // frame, the GUI pass and the renderer (scene and UI) drawing into a hidden window of SDL's offscreen
 // video driver, finished with glFinish. Counts the heap allocations of our code per drawn frame
 // (operator new; the GL driver and SDL allocate with malloc and are not counted). Skipped with the
@@ -20,7 +21,9 @@
 #include "app/hollowick/Window.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "common/PreferenceKeys.h"
 #include "platform/input/InputSystem.h"
+#include "platform/prefs/PreferenceStore.h"
 #include "platform/scene/ProjectSettings.h"
 #include "platform/scene/SceneLoader.h"
 
@@ -30,7 +33,9 @@ namespace {
 constexpr const char* kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr const char* kBoldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 
-void BM_DrawnSandboxFrame(benchmark::State& state) {
+/// Loads build-list scene `sceneName` (after setting the preference `Activity` to `activity` when it is
+/// not negative, which picks the level in Gameplay) and times drawn frames of it after `warmUpFrames`.
+void DrawnFrames(benchmark::State& state, const char* sceneName, int activity, int warmUpFrames) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     RegisterAllTypes();
     RegisterDemoTypes(TypeRegistry::Global());
@@ -43,11 +48,12 @@ void BM_DrawnSandboxFrame(benchmark::State& state) {
         options.contentRoot = HW_CONTENT_DIR;
         options.dataDir = dataDir;
         Engine engine(options);
+        if (activity >= 0) engine.GetSystem<PreferenceStore>().SetInt(PreferenceKeys::Activity, activity);
         ProjectSettings& settings = engine.GetSystem<ProjectSettings>();
-        const int index = settings.IndexOf("Sandbox");
+        const int index = settings.IndexOf(sceneName);
         if (index < 0 || !engine.GetSystem<SceneLoader>().LoadFileNow(
-                             std::string(HW_CONTENT_DIR) + "/" + settings.scenes[index].file, "Sandbox", index)) {
-            state.SkipWithError("the Sandbox scene does not load");
+                             std::string(HW_CONTENT_DIR) + "/" + settings.scenes[index].file, sceneName, index)) {
+            state.SkipWithError((std::string("the scene ") + sceneName + " does not load").c_str());
         } else {
             Window window;
             Window::Options w;
@@ -66,9 +72,10 @@ void BM_DrawnSandboxFrame(benchmark::State& state) {
                     drawer.Render(engine, window.drawableWidth(), window.drawableHeight());
                     glFinish();
                 };
-                // Five seconds of game time: starts, caches, and the routine pools, whose free lists grow the
-                // first time a routine of each size ends (the sound synthesisers wait up to two seconds).
-                for (int i = 0; i < 300; ++i) drawnFrame();
+                // Starts, caches, and the routine pools, whose free lists grow the first time a routine of
+                // each size ends (the sound synthesisers wait up to two seconds); in a level, also its
+                // opening cutscene, whose end builds its log line and restores materials once.
+                for (int i = 0; i < warmUpFrames; ++i) drawnFrame();
                 const std::uint64_t before = bench::AllocationCount();
                 std::int64_t frames = 0;
                 for (auto _ : state) {
@@ -83,7 +90,13 @@ void BM_DrawnSandboxFrame(benchmark::State& state) {
     Log::SetStderrEnabled(true);
     std::filesystem::remove_all(dataDir);
 }
+void BM_DrawnSandboxFrame(benchmark::State& state) { DrawnFrames(state, "Sandbox", -1, 300); }
 BENCHMARK(BM_DrawnSandboxFrame)->Unit(benchmark::kMillisecond)->Iterations(300);
+
+/// Sky Foundry with the hero standing at the start once the opening has played (20 s): the level's
+/// dome, its lamps (point lights) and every platform in view.
+void BM_DrawnSkyFoundryFrame(benchmark::State& state) { DrawnFrames(state, "Gameplay", 5, 1200); }
+BENCHMARK(BM_DrawnSkyFoundryFrame)->Unit(benchmark::kMillisecond)->Iterations(300);
 
 }  // namespace
 }  // namespace hw

@@ -34,8 +34,9 @@ void main() {
 }
 )";
 
-// Compiled in variants (TEXTURED, POINT_LIGHTS, RIM): the software rasteriser runs both sides of a
-// branch on a uniform, so the untaken work must not be in the program at all.
+// Compiled in variants (TEXTURED, POINT_LIGHTS, RIM, UNLIT): the software rasteriser runs both sides
+// of a branch on a uniform, so the untaken work must not be in the program at all. An unlit surface
+// (the level's sky dome fills the screen) pays for its colour and the fog only.
 constexpr const char* kLitFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
@@ -44,7 +45,6 @@ in vec2 vUv;
 uniform vec4 uColor;
 uniform vec3 uEmission;
 uniform sampler2D uTex;
-uniform int uUnlit;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 uniform vec3 uAmbSky;
@@ -63,7 +63,8 @@ void main() {
     albedo *= texture(uTex, vUv);
 #endif
     vec3 lit = albedo.rgb;
-    if (uUnlit == 0) {
+#ifndef UNLIT
+    {
         vec3 n = normalize(vNormal);
         if (!gl_FrontFacing) n = -n;
         vec3 light = mix(uAmbGround, uAmbSky, n.y * 0.5 + 0.5);
@@ -83,6 +84,7 @@ void main() {
         lit += uRim.rgb * pow(1.0 - facing, uRim.w);
 #endif
     }
+#endif
     lit += uEmission;
     float fog = 1.0 - exp(-uFogDensity * length(vWorld - uCameraPos));
     fragColor = vec4(mix(lit, uFogColor, clamp(fog, 0.0, 1.0)), albedo.a);
@@ -147,26 +149,27 @@ void main() {
 }
 )";
 
-constexpr const char* kSpriteFragment = R"(#version 330 core
+// One program per sprite mode (MODE 0..4, as SpriteMode counts), for the same reason as the lit
+// variants: with the mode a uniform, every sprite pixel paid for both texture reads.
+constexpr const char* kSpriteFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
-uniform int uMode;
 uniform sampler2D uTex;
 out vec4 fragColor;
 void main() {
     vec4 c = vColor;
-    if (uMode == 1) {
-        float r = length(vUv * 2.0 - 1.0);
-        c.a *= clamp(1.0 - r, 0.0, 1.0) * clamp(1.0 - r, 0.0, 1.0) * 2.0;
-    } else if (uMode == 2) {
-        c *= texture(uTex, vUv);
-    } else if (uMode == 3) {
-        c.a *= texture(uTex, vUv).r;
-    } else if (uMode == 4) {
-        // A shadow reads as a shape: a flat core with a soft rim.
-        float r = length(vUv * 2.0 - 1.0);
-        c.a *= 1.0 - smoothstep(0.35, 1.0, r);
-    }
+#if MODE == 1
+    float r = length(vUv * 2.0 - 1.0);
+    c.a *= clamp(1.0 - r, 0.0, 1.0) * clamp(1.0 - r, 0.0, 1.0) * 2.0;
+#elif MODE == 2
+    c *= texture(uTex, vUv);
+#elif MODE == 3
+    c.a *= texture(uTex, vUv).r;
+#elif MODE == 4
+    // A shadow reads as a shape: a flat core with a soft rim.
+    float r = length(vUv * 2.0 - 1.0);
+    c.a *= 1.0 - smoothstep(0.35, 1.0, r);
+#endif
     if (c.a <= 0.002) discard;
     fragColor = c;
 }
@@ -251,17 +254,19 @@ GlRenderer::~GlRenderer() {
     if (m_EmptyVao) glDeleteVertexArrays(1, &m_EmptyVao);
     for (const LitProgram& lit : m_Lit)
         if (lit.program) glDeleteProgram(lit.program);
-    for (GLuint p : {m_SkyProgram, m_SpriteProgram})
-        if (p) glDeleteProgram(p);
+    for (const SpriteProgram& sprite : m_Sprite)
+        if (sprite.program) glDeleteProgram(sprite.program);
+    if (m_SkyProgram) glDeleteProgram(m_SkyProgram);
 }
 
 bool GlRenderer::Init(const std::string& fontPath, const std::string& boldFontPath, std::string& problem) {
     if (!m_Font.Load(fontPath, problem) || !m_BoldFont.Load(boldFontPath, problem)) return false;
     for (std::size_t variant = 0; variant < m_Lit.size(); ++variant) {
         const std::string source = std::string("#version 330 core\n") +
-                                   (variant & 1 ? "#define TEXTURED\n" : "") +
-                                   (variant & 2 ? "#define POINT_LIGHTS\n" : "") +
-                                   (variant & 4 ? "#define RIM\n" : "") + kLitFragment;
+                                   (variant & kTextured ? "#define TEXTURED\n" : "") +
+                                   (variant & kPointLights ? "#define POINT_LIGHTS\n" : "") +
+                                   (variant & kRim ? "#define RIM\n" : "") +
+                                   (variant & kUnlit ? "#define UNLIT\n" : "") + kLitFragment;
         LitProgram& p = m_Lit[variant];
         p.program = Link(kLitVertex, source.c_str(), problem);
         if (!p.program) return false;
@@ -272,7 +277,6 @@ bool GlRenderer::Init(const std::string& fontPath, const std::string& boldFontPa
         p.color = lit("uColor");
         p.emission = lit("uEmission");
         p.tex = lit("uTex");
-        p.unlit = lit("uUnlit");
         p.sunDir = lit("uSunDir");
         p.sunColor = lit("uSunColor");
         p.ambSky = lit("uAmbSky");
@@ -286,14 +290,19 @@ bool GlRenderer::Init(const std::string& fontPath, const std::string& boldFontPa
         p.rim = lit("uRim");
     }
     m_SkyProgram = Link(kSkyVertex, kSkyFragment, problem);
-    m_SpriteProgram = m_SkyProgram ? Link(kSpriteVertex, kSpriteFragment, problem) : 0;
-    if (!m_SpriteProgram) return false;
+    if (!m_SkyProgram) return false;
+    for (std::size_t mode = 0; mode < m_Sprite.size(); ++mode) {
+        const std::string source = "#version 330 core\n#define MODE " + std::to_string(mode) + "\n" + kSpriteFragment;
+        SpriteProgram& sprite = m_Sprite[mode];
+        sprite.program = Link(kSpriteVertex, source.c_str(), problem);
+        if (!sprite.program) return false;
+        sprite.viewProj = glGetUniformLocation(sprite.program, "uViewProj");
+        sprite.tex = glGetUniformLocation(sprite.program, "uTex");
+    }
 
     const auto sky = [&](const char* name) { return glGetUniformLocation(m_SkyProgram, name); };
     m_Sky = {sky("uInvViewProj"), sky("uZenith"),   sky("uHorizon"),  sky("uGround"),
              sky("uSunDir"),      sky("uSunColor"), sky("uCameraPos")};
-    const auto sprite = [&](const char* name) { return glGetUniformLocation(m_SpriteProgram, name); };
-    m_Sprite = {sprite("uViewProj"), sprite("uMode"), sprite("uTex")};
 
     glGenVertexArrays(1, &m_EmptyVao);
     glGenVertexArrays(1, &m_SpriteVao);
@@ -319,13 +328,13 @@ bool GlRenderer::Init(const std::string& fontPath, const std::string& boldFontPa
         MakeTexture(m_BoldFont.width(), m_BoldFont.height(), GL_RED, m_BoldFont.coverage().data(), false);
     m_Sprites.reserve(4096);
     m_Transparent.reserve(256);
+    m_Enclosing.reserve(16);
     return true;
 }
 
 void GlRenderer::BeginFrame(int width, int height) {
     m_Width = std::max(width, 1);
     m_Height = std::max(height, 1);
-    m_DrawCallsShown = m_DrawCalls;
     m_DrawCalls = 0;
     m_ScreenPass = false;
     glViewport(0, 0, m_Width, m_Height);
@@ -350,14 +359,16 @@ void GlRenderer::SetPointLights(std::span<const PointLightData> lights) {
 }
 
 void GlRenderer::BeginWorld() {
-    // Per-frame lit-program state, set once here rather than per mesh.
-    std::array<Vec4, kMaxPointLights> posRange{};
-    std::array<Vec3, kMaxPointLights> colors{};
     for (int i = 0; i < m_LightCount; ++i) {
         const PointLightData& l = m_Lights[static_cast<std::size_t>(i)];
-        posRange[static_cast<std::size_t>(i)] = Vec4(l.position, l.range);
-        colors[static_cast<std::size_t>(i)] = Vec3(l.color.r, l.color.g, l.color.b) * l.intensity;
+        // The shader's own floor on the range, so the reach tested per mesh is the one it shades.
+        m_LightPosRange[static_cast<std::size_t>(i)] = Vec4(l.position, std::max(l.range, 0.001f));
+        m_LightColor[static_cast<std::size_t>(i)] = Vec3(l.color.r, l.color.g, l.color.b) * l.intensity;
     }
+    m_SkyDrawn = false;
+    // Per-frame lit-program state, set once here rather than per mesh; the point lights go per mesh,
+    // only the ones that reach it, and only when that set differs from the program's last one.
+    m_LitLights.fill(kNoLightsUploaded);
     for (const LitProgram& p : m_Lit) {
         glUseProgram(p.program);
         glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(m_ViewProjection));
@@ -368,9 +379,6 @@ void GlRenderer::BeginWorld() {
         SetColor3(p.fogColor, m_Environment.skyHorizon);
         glUniform1f(p.fogDensity, m_Environment.fogDensity);
         glUniform3fv(p.cameraPos, 1, glm::value_ptr(m_Camera.position));
-        glUniform1i(p.pointCount, m_LightCount);
-        glUniform4fv(p.pointPosRange, kMaxPointLights, glm::value_ptr(posRange[0]));
-        glUniform3fv(p.pointColor, kMaxPointLights, glm::value_ptr(colors[0]));
         glUniform1i(p.tex, 0);
     }
     m_CurrentProgram = 0;
@@ -502,32 +510,69 @@ void GlRenderer::CollectUnused() {
     }
 }
 
-void GlRenderer::DrawMesh(std::uint32_t mesh, const Mat4& model, const Surface& surface) {
-    if (mesh == 0 || mesh > m_Meshes.size()) return;
-    if (surface.color.a < 0.999f) {
-        const Vec3 centre(model[3]);
-        m_Transparent.push_back({mesh, model, surface, Distance(centre, m_Camera.position)});
-        return;
+std::uint32_t GlRenderer::LightsReaching(const Bounds& bounds) const {
+    std::uint32_t lights = 0;
+    const Vec3 lo = bounds.min(), hi = bounds.max();
+    for (int i = 0; i < m_LightCount; ++i) {
+        // A point light adds nothing at its range or beyond, so one whose sphere misses the box is
+        // left out of the mesh's shading without changing a pixel.
+        const Vec4& light = m_LightPosRange[static_cast<std::size_t>(i)];
+        const Vec3 centre(light);
+        const Vec3 nearest = glm::clamp(centre, lo, hi);
+        const Vec3 d = nearest - centre;
+        if (Dot(d, d) < light.w * light.w) lights |= 1u << i;
     }
-    DrawMeshNow(mesh, model, surface);
+    return lights;
 }
 
-void GlRenderer::DrawMeshNow(std::uint32_t mesh, const Mat4& model, const Surface& surface) {
+void GlRenderer::DrawMesh(std::uint32_t mesh, const Mat4& model, const Surface& surface, const Bounds& bounds) {
+    if (mesh == 0 || mesh > m_Meshes.size()) return;
+    const std::uint32_t lights = surface.unlit ? 0u : LightsReaching(bounds);
+    if (surface.color.a < 0.999f) {
+        const Vec3 centre(model[3]);
+        m_Transparent.push_back({mesh, model, surface, Distance(centre, m_Camera.position), lights});
+        return;
+    }
+    const Vec3 eye = m_Camera.position - bounds.center;
+    if (std::abs(eye.x) <= bounds.extents.x && std::abs(eye.y) <= bounds.extents.y &&
+        std::abs(eye.z) <= bounds.extents.z) {
+        m_Enclosing.push_back({mesh, model, surface, 0.0f, lights});
+        return;
+    }
+    DrawMeshNow(mesh, model, surface, lights);
+}
+
+void GlRenderer::DrawMeshNow(std::uint32_t mesh, const Mat4& model, const Surface& surface, std::uint32_t lights) {
     const GpuMesh& m = m_Meshes[mesh - 1];
     if (m.indexCount == 0) return;
     const bool rim = !surface.unlit && surface.rim.r + surface.rim.g + surface.rim.b > 0.0f;
-    const LitProgram& p = m_Lit[(surface.texture ? 1u : 0u) | (m_LightCount > 0 && !surface.unlit ? 2u : 0u) |
-                                (rim ? 4u : 0u)];
+    const std::size_t variant = (surface.texture ? kTextured : 0u) | (lights ? kPointLights : 0u) |
+                                (rim ? kRim : 0u) | (surface.unlit ? kUnlit : 0u);
+    const LitProgram& p = m_Lit[variant];
     if (m_CurrentProgram != p.program) {
         glUseProgram(p.program);
         m_CurrentProgram = p.program;
+    }
+    if (lights && m_LitLights[variant] != lights) {
+        m_LitLights[variant] = lights;
+        std::array<Vec4, kMaxPointLights> posRange{};
+        std::array<Vec3, kMaxPointLights> colors{};
+        int count = 0;
+        for (int i = 0; i < m_LightCount; ++i) {
+            if (!(lights & (1u << i))) continue;
+            posRange[static_cast<std::size_t>(count)] = m_LightPosRange[static_cast<std::size_t>(i)];
+            colors[static_cast<std::size_t>(count)] = m_LightColor[static_cast<std::size_t>(i)];
+            ++count;
+        }
+        glUniform1i(p.pointCount, count);
+        glUniform4fv(p.pointPosRange, count, glm::value_ptr(posRange[0]));
+        glUniform3fv(p.pointColor, count, glm::value_ptr(colors[0]));
     }
     glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(model));
     const glm::mat3 normalMatrix = glm::inverseTranspose(glm::mat3(model));
     glUniformMatrix3fv(p.normalMat, 1, GL_FALSE, glm::value_ptr(normalMatrix));
     glUniform4f(p.color, surface.color.r, surface.color.g, surface.color.b, surface.color.a);
     SetColor3(p.emission, surface.emission);
-    glUniform1i(p.unlit, surface.unlit);
     if (rim) glUniform4f(p.rim, surface.rim.r, surface.rim.g, surface.rim.b, surface.rimPower);
     if (surface.texture) {
         glActiveTexture(GL_TEXTURE0);
@@ -548,7 +593,7 @@ void GlRenderer::FlushTransparent() {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    for (const HeldBack& h : m_Transparent) DrawMeshNow(h.mesh, h.model, h.surface);
+    for (const HeldBack& h : m_Transparent) DrawMeshNow(h.mesh, h.model, h.surface, h.lights);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     m_Transparent.clear();
@@ -578,13 +623,12 @@ void GlRenderer::FlushSprites() {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     if (!m_ScreenPass) glDepthMask(GL_FALSE);
-    glUseProgram(m_SpriteProgram);
-    m_CurrentProgram = m_SpriteProgram;
+    const SpriteProgram& program = m_Sprite[static_cast<std::size_t>(m_SpriteMode)];
+    glUseProgram(program.program);
+    m_CurrentProgram = program.program;
     const Mat4 screen = glm::ortho(0.0f, static_cast<float>(m_Width), 0.0f, static_cast<float>(m_Height));
-    glUniformMatrix4fv(m_Sprite.viewProj, 1, GL_FALSE,
-                       glm::value_ptr(m_ScreenPass ? screen : m_ViewProjection));
-    glUniform1i(m_Sprite.mode, static_cast<int>(m_SpriteMode));
-    glUniform1i(m_Sprite.tex, 0);
+    glUniformMatrix4fv(program.viewProj, 1, GL_FALSE, glm::value_ptr(m_ScreenPass ? screen : m_ViewProjection));
+    glUniform1i(program.tex, 0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, m_SpriteTexture ? m_SpriteTexture : m_WhiteTexture);
     glBindVertexArray(m_SpriteVao);
@@ -651,7 +695,14 @@ void GlRenderer::DrawWorldQuad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, Color color, std:
 }
 
 void GlRenderer::FlushWorld() {
-    DrawSky();
+    // What encloses the camera (a sky dome) covers most of the picture behind everything else: drawn
+    // after the rest, the depth test turns its hidden pixels away before they are shaded.
+    for (const HeldBack& h : m_Enclosing) DrawMeshNow(h.mesh, h.model, h.surface, h.lights);
+    m_Enclosing.clear();
+    // Once per frame: the screen pass flushes the world again, and a second sky would test every
+    // pixel of the screen once more.
+    if (!m_SkyDrawn) DrawSky();
+    m_SkyDrawn = true;
     FlushTransparent();
     FlushSprites();
 }
@@ -747,6 +798,7 @@ void GlRenderer::DrawText(std::string_view text, const Rect& box, float pixelHei
 void GlRenderer::FlushScreen() {
     FlushSprites();
     m_ScreenPass = false;
+    m_DrawCallsShown = m_DrawCalls;  // this frame's, read once it is drawn
 }
 
 std::uint32_t GlRenderer::UploadTexture(const void* key, std::uint64_t version, int width, int height,

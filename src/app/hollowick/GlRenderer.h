@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/hollowick/FontAtlas.h"
+#include "platform/math/Bounds.h"
 #include "platform/math/Color.h"
 #include "platform/math/Math.h"
 #include "platform/math/Rect.h"
@@ -106,7 +107,10 @@ public:
     std::uint32_t UploadMesh(const void* key, std::uint64_t version, const MeshArrays& mesh);
     /// Drops GPU copies not used since the previous call (keys of freed assets go away).
     void CollectUnused();
-    void DrawMesh(std::uint32_t mesh, const Mat4& model, const Surface& surface);
+    /// `bounds` is the mesh's world box: the point lights that cannot reach it are left out of its
+    /// shading, and a mesh whose box holds the camera (a sky dome) is drawn after the other opaque
+    /// ones, so the depth test hides what covers it before it is shaded.
+    void DrawMesh(std::uint32_t mesh, const Mat4& model, const Surface& surface, const Bounds& bounds);
     /// Transparent surfaces are held back and drawn after the opaque ones, far to near.
     void FlushTransparent();
     /// A soft dark disc lying on the ground at `point`, turned to face `normal` (up when zero), its
@@ -162,10 +166,12 @@ private:
         Mat4 model;
         Surface surface;
         float distance;
+        std::uint32_t lights;  // bit i: point light i reaches the mesh
     };
 
     void DrawSky();
-    void DrawMeshNow(std::uint32_t mesh, const Mat4& model, const Surface& surface);
+    std::uint32_t LightsReaching(const Bounds& bounds) const;
+    void DrawMeshNow(std::uint32_t mesh, const Mat4& model, const Surface& surface, std::uint32_t lights);
     void UseSpriteState(SpriteMode mode, std::uint32_t texture);
     void FlushSprites();
     void PushQuad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, Color color, Vec4 uv);
@@ -173,7 +179,7 @@ private:
                     const FontAtlas& font);
 
     int m_Width = 0, m_Height = 0;
-    std::uint32_t m_SkyProgram = 0, m_SpriteProgram = 0;
+    std::uint32_t m_SkyProgram = 0;
     std::uint32_t m_EmptyVao = 0, m_SpriteVao = 0, m_SpriteVbo = 0;
     std::size_t m_SpriteVboCapacity = 0;
     std::uint32_t m_WhiteTexture = 0, m_FontTexture = 0, m_BoldFontTexture = 0;
@@ -183,6 +189,8 @@ private:
     Environment m_Environment;
     std::array<PointLightData, kMaxPointLights> m_Lights{};
     int m_LightCount = 0;
+    std::array<Vec4, kMaxPointLights> m_LightPosRange{};  // position, range as the shader takes them
+    std::array<Vec3, kMaxPointLights> m_LightColor{};     // colour × intensity
 
     std::vector<GpuMesh> m_Meshes;  // id = index + 1
     std::vector<std::uint32_t> m_FreeMeshIds;
@@ -190,6 +198,8 @@ private:
     std::vector<GpuTexture> m_Textures;
     std::unordered_map<const void*, std::uint32_t> m_TextureIds;  // key → index into m_Textures
     std::vector<HeldBack> m_Transparent;
+    std::vector<HeldBack> m_Enclosing;  // opaque meshes whose box holds the camera, drawn last
+    bool m_SkyDrawn = false;
     std::vector<SpriteVertex> m_Sprites;
     SpriteMode m_SpriteMode = SpriteMode::Plain;
     std::uint32_t m_SpriteTexture = 0;
@@ -201,18 +211,24 @@ private:
     // Uniform locations.
     struct LitProgram {
         std::uint32_t program = 0;
-        int model, viewProj, normalMat, color, emission, tex, unlit, sunDir, sunColor, ambSky, ambGround,
+        int model, viewProj, normalMat, color, emission, tex, sunDir, sunColor, ambSky, ambGround,
             pointCount, pointPosRange, pointColor, cameraPos, fogColor, fogDensity, rim;
     };
-    /// Variants by index: bit 0 textured, bit 1 point lights, bit 2 rim light.
-    std::array<LitProgram, 8> m_Lit{};
+    /// Variant bits. Unlit variants are never lit, so only kTextured goes with kUnlit.
+    static constexpr std::size_t kTextured = 1, kPointLights = 2, kRim = 4, kUnlit = 8;
+    std::array<LitProgram, 10> m_Lit{};
+    /// The point lights each variant was last given (kNoLightsUploaded: none yet this frame).
+    static constexpr std::uint32_t kNoLightsUploaded = ~0u;
+    std::array<std::uint32_t, 10> m_LitLights{};
     std::uint32_t m_CurrentProgram = 0;
     struct {
         int invViewProj, zenith, horizon, ground, sunDir, sunColor, cameraPos;
     } m_Sky{};
-    struct {
-        int viewProj, mode, tex;
-    } m_Sprite{};
+    struct SpriteProgram {
+        std::uint32_t program = 0;
+        int viewProj = -1, tex = -1;
+    };
+    std::array<SpriteProgram, 5> m_Sprite{};  // by SpriteMode
 };
 
 }  // namespace hw

@@ -191,7 +191,8 @@ void SceneDrawer::DrawRenderers(Engine& engine, const Camera* camera) {
             if (layer == kPlayerLayer || layer == kEnemyLayer) NoteCharacterShadow(r);
             // The software rasteriser transforms and clips every vertex it is given, so what lies
             // wholly outside the view is never handed over.
-            if (!InView(r.bounds())) {
+            const Bounds bounds = r.bounds();
+            if (!InView(bounds)) {
                 ++m_Culled;
                 return;
             }
@@ -215,7 +216,7 @@ void SceneDrawer::DrawRenderers(Engine& engine, const Camera* camera) {
                         texture->height(), texture->pixels());
                 }
             }
-            m_Renderer.DrawMesh(id, r.transform().localToWorldMatrix(), surface);
+            m_Renderer.DrawMesh(id, r.transform().localToWorldMatrix(), surface, bounds);
             ++m_MeshesDrawn;
         } else if (auto* line = dynamic_cast<LineRenderer*>(&r)) {
             m_LinePoints.clear();
