@@ -11,40 +11,20 @@
 #include <string>
 #include <vector>
 
-#include <stb/stb_image.h>
 #include <nlohmann/json.hpp>
 
+#include "app/Picture.h"
 #include "app/RunHollowick.h"
 
 namespace {
 
+using hw::test::Picture;
 using hw::test::RunHollowick;
 using hw::test::RunResult;
 
 std::string TempDir(const std::string& name) { return hw::test::ScratchDir("desktop-" + name); }
 
 const std::string kFixtures = HW_SOURCE_DIR "/tests/app/fixtures";
-
-/// A decoded screenshot, addressed with y = 0 at the top as the image is stored.
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<unsigned char> rgba;
-    bool Load(const std::string& path) {
-        int channels = 0;
-        unsigned char* data = stbi_load(path.c_str(), &width, &height, &channels, 4);
-        if (!data) return false;
-        rgba.assign(data, data + static_cast<std::size_t>(width) * height * 4);
-        stbi_image_free(data);
-        return true;
-    }
-    struct Pixel {
-        int r, g, b;
-    };
-    Pixel At(int x, int y) const {
-        const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 4;
-        return {rgba[i], rgba[i + 1], rgba[i + 2]};
-    }
-};
 
 TEST(DesktopRunner, HeadlessScreenshotShowsSkyAboveTheHorizon) {
     const std::string dir = TempDir("sky");

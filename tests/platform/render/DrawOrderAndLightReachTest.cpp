@@ -9,41 +9,20 @@
 #include <string>
 #include <vector>
 
-#include <stb/stb_image.h>
 
+#include "app/Picture.h"
 #include "app/RunHollowick.h"
 
 namespace hw {
 namespace {
 
+using test::Picture;
 using test::RunHollowick;
 using test::RunResult;
 
 void Write(const std::string& path, const std::string& text) {
     std::ofstream(path) << text;
 }
-
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<unsigned char> rgba;
-    bool Load(const std::string& path) {
-        int channels = 0;
-        unsigned char* data = stbi_load(path.c_str(), &width, &height, &channels, 4);
-        if (!data) return false;
-        rgba.assign(data, data + static_cast<std::size_t>(width) * height * 4);
-        stbi_image_free(data);
-        return true;
-    }
-    struct Pixel {
-        int r, g, b;
-        int sum() const { return r + g + b; }
-    };
-    /// y = 0 at the top, as the image is stored.
-    Pixel At(int x, int y) const {
-        const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 4;
-        return {rgba[i], rgba[i + 1], rgba[i + 2]};
-    }
-};
 
 // The camera at (0, 2, -8) looks along +z. A grey plank 12 m long lies across the view at z = 0,
 // 1 m up; a warm point light of range 2.5 hangs in front of its left end, 5 m from the plank's
