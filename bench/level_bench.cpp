@@ -270,7 +270,8 @@ void RunFight(benchmark::State& state, Mode mode) {
     const int reachedBefore = driver.waypointsReached();
     int plays = 0, cutsceneFrames = 0;
     std::int64_t chasing = 0;
-    std::uint64_t startAllocations = 0;
+    std::uint64_t startAllocations = 0, endAllocations = 0;
+    int ends = 0;
     double total = 0.0;
     std::int64_t frames = 0;
     const std::uint64_t before = level.frameAllocations;
@@ -289,6 +290,11 @@ void RunFight(benchmark::State& state, Mode mode) {
         driver.Update();
         total += level.Frame();
         if (start) startAllocations += level.frameAllocations - beforeStart;
+        // The frame a play ends in tears its tracks down and tells its listeners: an event too.
+        if (playing && !cutscenePlayer->isPlaying()) {
+            endAllocations += level.frameAllocations - beforeStart;
+            ++ends;
+        }
         for (const ChomperBehavior* c : chompers) chasing += c->target() ? 1 : 0;
         ++frames;
     }
@@ -305,11 +311,12 @@ void RunFight(benchmark::State& state, Mode mode) {
     if (mode == Mode::FightWithCutscene) {
         state.counters["cutscene_plays"] = plays;
         state.counters["cutscene_share"] = cutsceneFrames / measured;
-        // A cutscene's start (building its tracks, the skip button's listener, the log line) is an
-        // event, not a frame: its allocations are counted apart from the frames that follow.
+        // A cutscene's start (building its tracks, the skip button's listener, the log line) and its
+        // end are events, not frames: their allocations are counted apart from the frames between.
         state.counters["allocs_per_cutscene_start"] = plays ? static_cast<double>(startAllocations) / plays : 0.0;
+        state.counters["allocs_per_cutscene_end"] = ends ? static_cast<double>(endAllocations) / ends : 0.0;
         state.counters["allocs_per_other_frame"] =
-            static_cast<double>(allocations - startAllocations) / (measured - plays);
+            static_cast<double>(allocations - startAllocations - endAllocations) / (measured - plays - ends);
     }
     if (mode != Mode::FightUnprofiled) ProfileCounters(state, engine, profiler, measured);
 }
