@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "levelkit/GameplayLevel.h"
 #include "TestWorld.h"
 #include "enemies/DroidDestroyer.h"
 #include "enemies/DroidHealth.h"
@@ -19,17 +20,8 @@
 namespace hw {
 namespace {
 
-float Flat(Vec3 a, Vec3 b) {
-    return glm::length(Vec2(a.x - b.x, a.z - b.z));
-}
-
-bool LoadLevel(TestWorld& world, int level) {
-    world.prefs().SetInt("Activity", level);
-    world.prefs().SetInt("Jump_Tutorial", 1);
-    if (!world.Load(HW_SOURCE_DIR "/content/scenes/Gameplay.json")) return false;
-    world.Step(3);
-    return true;
-}
+using test::Flat;
+using test::LoadLevel;
 
 // Each level with droids has the kinds the level plan gives it, none near the start marker, and
 // the first droid met along the path stands alone.

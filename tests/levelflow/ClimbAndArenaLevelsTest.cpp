@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "levelkit/GameplayLevel.h"
 #include "TestWorld.h"
 #include "enemies/ChomperBehavior.h"
 #include "enemies/SpitterBehaviour.h"
@@ -18,17 +19,8 @@
 namespace hw {
 namespace {
 
-float Flat(Vec3 a, Vec3 b) {
-    return glm::length(Vec2(a.x - b.x, a.z - b.z));
-}
-
-bool LoadLevel(TestWorld& world, int level) {
-    world.prefs().SetInt("Activity", level);
-    world.prefs().SetInt("Jump_Tutorial", 1);
-    if (!world.Load(HW_SOURCE_DIR "/content/scenes/Gameplay.json")) return false;
-    world.Step(3);
-    return true;
-}
+using test::Flat;
+using test::LoadLevel;
 
 bool Below(const SceneObject& o, const std::string& root) {
     return o.path().rfind(root + "/", 0) == 0;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "levelkit/GameplayLevel.h"
 #include "TestWorld.h"
 #include "autopilot/AutopilotRoute.h"
 #include "platform/engine/SceneObject.h"
@@ -13,16 +14,10 @@
 namespace hw {
 namespace {
 
+using test::LoadLevel;
+
 const std::string kWoods = "Activities/Whisper_Woods/";
 const std::string kQuarry = "Activities/Clockwork_Quarry/";
-
-bool LoadLevel(TestWorld& world, int level) {
-    world.prefs().SetInt("Activity", level);
-    world.prefs().SetInt("Jump_Tutorial", 1);
-    if (!world.Load(HW_SOURCE_DIR "/content/scenes/Gameplay.json")) return false;
-    world.Step(3);
-    return true;
-}
 
 /// The bridge's tilt about x: 90 stands it up on Moss's side, 0 lays it over the ravine.
 float BridgeTilt(TestWorld& world) {

@@ -256,6 +256,12 @@ std::string JsonText::Quote(const Json& value) {
 std::string JsonText::Shorten(std::string_view text) {
     const bool cut = text.size() > kMaxQuoted;
     if (cut) text = text.substr(0, Utf8Cut(text, kMaxQuoted));
+    std::string out = EscapeControls(text);
+    if (cut) out += "…";
+    return out;
+}
+
+std::string JsonText::EscapeControls(std::string_view text) {
     std::string out;
     out.reserve(text.size() + 3);
     for (const char c : text) {
@@ -275,7 +281,6 @@ std::string JsonText::Shorten(std::string_view text) {
             out += kHex[byte & 0xf];
         }
     }
-    if (cut) out += "…";
     return out;
 }
 

@@ -44,6 +44,8 @@ public:
     /// (never splitting a UTF-8 sequence) followed by "…". Control characters are written as JSON
     /// escapes ("\n", "\u0001"), so a key or name holding a line break cannot split a message line.
     static std::string Shorten(std::string_view text);
+    /// `text` whole, with its control characters written as JSON escapes as Shorten writes them.
+    static std::string EscapeControls(std::string_view text);
 };
 
 }  // namespace hw

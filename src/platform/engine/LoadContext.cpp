@@ -1,9 +1,9 @@
 #include "platform/engine/LoadContext.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 
+#include "platform/engine/JsonText.h"
 #include "platform/engine/Log.h"
 
 namespace hw {
@@ -30,25 +30,7 @@ namespace {
 std::string OneLine(std::string line) {
     if (std::none_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; }))
         return line;
-    std::string out;
-    out.reserve(line.size() + 8);
-    for (const char c : line) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x20 && byte != 0x7f) {
-            out += c;
-        } else if (c == '\n') {
-            out += "\\n";
-        } else if (c == '\r') {
-            out += "\\r";
-        } else if (c == '\t') {
-            out += "\\t";
-        } else {
-            char escape[8];
-            std::snprintf(escape, sizeof escape, "\\u%04x", byte);
-            out += escape;
-        }
-    }
-    return out;
+    return JsonText::EscapeControls(line);
 }
 
 }  // namespace
