@@ -20,7 +20,7 @@ const std::string kEmptyScene = HW_SOURCE_DIR "/tests/app/fixtures/empty.json";
 
 /// Runs `command` through the shell in `cwd`; standard error joins the output.
 RunResult RunIn(const std::string& cwd, const std::string& command) {
-    const std::string line = "cd '" + cwd + "' && ASAN_OPTIONS=detect_leaks=0 " + command + " 2>&1";
+    const std::string line = "cd '" + cwd + "' && " + command + " 2>&1";
     RunResult result;
     FILE* pipe = popen(line.c_str(), "r");
     if (!pipe) return result;

@@ -14,10 +14,9 @@ struct RunResult {
 };
 
 /// Runs the built runner with `args` through the shell (paths in `args` are quoted by the caller).
-/// Mesa keeps allocations until unload, so the child's leak checker stays off.
 inline RunResult RunHollowick(const std::string& args) {
     const std::string command =
-        std::string("ASAN_OPTIONS=detect_leaks=0 '") + HW_HOLLOWICK_EXE + "' " + args + " 2>&1";
+        std::string("'") + HW_HOLLOWICK_EXE + "' " + args + " 2>&1";
     RunResult result;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return result;

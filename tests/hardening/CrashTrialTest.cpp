@@ -18,7 +18,7 @@ struct TrialResult {
 };
 
 TrialResult RunTrial(const std::string& dir, int kills, const std::string& extra) {
-    const std::string command = std::string("ASAN_OPTIONS=detect_leaks=0 '") + HW_CRASH_TRIAL_EXE + "' trial '" + dir +
+    const std::string command = std::string("'") + HW_CRASH_TRIAL_EXE + "' trial '" + dir +
                                 "' " + std::to_string(kills) + " --seed 7 --game '" + HW_HOLLOWICK_EXE +
                                 "' --scene-file '" HW_TEST_FIXTURES "/save/data_manager.json' --every 10 " + extra +
                                 " 2>&1";

@@ -2,7 +2,33 @@
 
 #include "app/hollowick/Gl.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define HW_WINDOW_LEAK_CHECK 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define HW_WINDOW_LEAK_CHECK 1
+#endif
+#endif
+#ifdef HW_WINDOW_LEAK_CHECK
+#include <dlfcn.h>
+#include <link.h>
+#endif
+
 namespace hw {
+namespace {
+
+#ifdef HW_WINDOW_LEAK_CHECK
+// The GL driver keeps a few blocks for the life of its library, reachable from its own statics; at
+// exit it is unloaded before the leak checker runs, and those blocks would be reported as ours.
+// Keeping every library loaded that creating the context brought in leaves them reachable, so the
+// leak checker still judges the game's own memory in a run that draws.
+int PinLibrary(dl_phdr_info* info, size_t, void*) {
+    if (info->dlpi_name && info->dlpi_name[0]) dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+    return 0;
+}
+#endif
+
+}  // namespace
 
 Window::~Window() {
     Close();
@@ -50,6 +76,9 @@ bool Window::Open(const Options& options, std::string& problem) {
         return false;
     }
     SDL_GL_MakeCurrent(m_Window, m_Context);
+#ifdef HW_WINDOW_LEAK_CHECK
+    dl_iterate_phdr(PinLibrary, nullptr);
+#endif
     // Adaptive sync first (late frames tear instead of halving the rate), then plain vsync.
     m_Vsync = options.vsync && (SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0);
     if (!m_Vsync) SDL_GL_SetSwapInterval(0);
