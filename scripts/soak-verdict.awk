@@ -1,4 +1,4 @@
-# The soak's verdict on one long run, from its samples (mode,run,elapsed_s,rss_kb,open_files):
+# The soak's verdict on one long run, from its samples (mode,run,elapsed_s,rss_kb,open_files,anon_kb):
 #   awk -F, -v mode=MODE -v run=RUN -v completed=LEVELS -f scripts/soak-verdict.awk SAMPLES
 # Prints one line of figures; the status is 0 (flat), 1 (growing) or 2 (too short to tell).
 #
@@ -12,7 +12,9 @@
 # 10 %, and open files not at all (in a run of six rounds the mid-run and last floors lie two rounds
 # apart, so a leak of a megabyte a round or more fails). A file open for a moment or a level's peak
 # moves no floor. A run of fewer than four rounds is too short to tell (its mid-run and last windows
-# would overlap).
+# would overlap). Memory is judged by its anonymous resident part (anon_kb; rss_kb where a sample
+# has none): the resident size also counts the file pages of the program and its libraries, which the
+# kernel takes back when the machine runs short of memory, and no leak lives there.
 
 function floor_of(column, from, to,   i, low) {
   low = -1
@@ -21,7 +23,10 @@ function floor_of(column, from, to,   i, low) {
   return low
 }
 
-$1 == mode && $2 == run { n++; t[n] = $3; r[n] = $4; f[n] = $5; if ($4 > max) max = $4 }
+$1 == mode && $2 == run {
+  n++; t[n] = $3; f[n] = $5; if ($4 > max) max = $4
+  if ($6 != "") { r[n] = $6; kind = "anonymous resident" } else { r[n] = $4; kind = "resident" }
+}
 
 END {
   if (n < 3) { print "too few samples (" n ")"; exit 2 }
@@ -39,7 +44,7 @@ END {
   if (r1 < 0 || r2 < 0 || r3 < 0) { print "too few samples in the windows"; exit 2 }
   late = r3 - r2; all = r3 - r1
   limit = r2 * 0.01; if (limit < 2048) limit = 2048
-  printf "%d samples over %.0f s, a round of the levels every %.0f s: resident floor %.1f MB after the first round, %.1f MB at mid-run, %.1f MB in the last %.0f s (%+.1f MB in the second half, %+.1f MB in all; max %.1f MB); open files %d -> %d\n", \
-         n, T, round, r1 / 1024, r2 / 1024, r3 / 1024, win, late / 1024, all / 1024, max / 1024, f1, f3
+  printf "%d samples over %.0f s, a round of the levels every %.0f s: %s floor %.1f MB after the first round, %.1f MB at mid-run, %.1f MB in the last %.0f s (%+.1f MB in the second half, %+.1f MB in all; resident at most %.1f MB); open files %d -> %d\n", \
+         n, T, round, kind, r1 / 1024, r2 / 1024, r3 / 1024, win, late / 1024, all / 1024, max / 1024, f1, f3
   exit (late > limit || all > r1 * 0.10 || f3 > f1) ? 1 : 0
 }

@@ -13,11 +13,12 @@ MB = 1024  # the samples are in kB
 ROUND = 300.0  # seconds a round of the seven levels takes
 
 
-def run_of(rounds, rss, files=lambda t: 6, every=10.0):
-    """Samples every `every` seconds over `rounds` rounds; `rss(t)` in MB, `files(t)` a count."""
+def run_of(rounds, anon, files=lambda t: 6, file_pages=lambda t: 60, every=10.0):
+    """Samples every `every` seconds over `rounds` rounds: the anonymous resident size `anon(t)` and
+    the file pages `file_pages(t)` in MB (the resident size is their sum), `files(t)` open files."""
     lines, t = [], 0.0
     while t <= rounds * ROUND:
-        lines.append("on,chain,%.1f,%d,%d" % (t, rss(t) * MB, files(t)))
+        lines.append("on,chain,%.1f,%d,%d,%d" % (t, (anon(t) + file_pages(t)) * MB, files(t), anon(t) * MB))
         t += every
     return lines, int(rounds * 7)
 
@@ -45,6 +46,12 @@ CASES = [
      "open files 6 -> 7"),
     ("a file open for a moment now and then", run_of(6, lambda t: 150, lambda t: 7 if int(t) % 70 == 0 else 6), 0,
      "open files 6 -> 6"),
+    ("the kernel takes back file pages while memory runs short",
+     run_of(6, lambda t: 150 + level_peaks(t), file_pages=lambda t: 5 if ROUND <= t < 2 * ROUND else 60), 0,
+     "+0.0 MB in all"),
+    ("samples of the resident size alone are judged by it",
+     ([line.rsplit(",", 1)[0] for line in run_of(6, lambda t: 150 + 1.5 * t / ROUND)[0]], 42), 1,
+     "+3.0 MB in the second half"),
     ("three rounds are too short to tell", run_of(3, lambda t: 150), 2, "fewer than four rounds"),
     ("two samples", (["on,chain,0,1000,6", "on,chain,5,1000,6"], 30), 2, "too few samples (2)"),
 ]
@@ -52,9 +59,9 @@ CASES = [
 
 def verdict(lines, completed):
     with tempfile.NamedTemporaryFile("w", suffix=".csv", delete=False) as f:
-        f.write("mode,run,elapsed_s,rss_kb,open_files\n")
+        f.write("mode,run,elapsed_s,rss_kb,open_files,anon_kb\n")
         # Another run's samples in the same file must not count.
-        f.write("off,chain,0,999999,60\n")
+        f.write("off,chain,0,999999,60,999999\n")
         f.write("\n".join(lines) + "\n")
         path = f.name
     try:
