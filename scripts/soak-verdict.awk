@@ -10,7 +10,7 @@
 # that settles (the allocators' high-water marks, the GL driver's caches) stops. So from mid-run to
 # the end the floor may rise by at most 2 MB or 1 %, from the first round to the end by at most
 # 10 %, and open files not at all (in a run of six rounds the mid-run and last floors lie two rounds
-# apart, so a leak of a megabyte a round or more fails). A file open for a moment or a level's peak
+# apart, so a leak of more than a megabyte a round fails; a slower one is left to heaptrack). A file open for a moment or a level's peak
 # moves no floor. A run of fewer than four rounds is too short to tell (its mid-run and last windows
 # would overlap). Memory is judged by its anonymous resident part (anon_kb; rss_kb where a sample
 # has none): the resident size also counts the file pages of the program and its libraries, which the

@@ -1,15 +1,9 @@
 #include "app/hollowick/Window.h"
 
 #include "app/hollowick/Gl.h"
+#include "platform/engine/AddressSanitizer.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define HW_WINDOW_LEAK_CHECK 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define HW_WINDOW_LEAK_CHECK 1
-#endif
-#endif
-#ifdef HW_WINDOW_LEAK_CHECK
+#ifdef HW_ADDRESS_SANITIZER
 #include <dlfcn.h>
 #include <link.h>
 #endif
@@ -17,7 +11,7 @@
 namespace hw {
 namespace {
 
-#ifdef HW_WINDOW_LEAK_CHECK
+#ifdef HW_ADDRESS_SANITIZER
 // The GL driver keeps a few blocks for the life of its library, reachable from its own statics; at
 // exit it is unloaded before the leak checker runs, and those blocks would be reported as ours.
 // Keeping every library loaded that creating the context brought in leaves them reachable, so the
@@ -76,7 +70,7 @@ bool Window::Open(const Options& options, std::string& problem) {
         return false;
     }
     SDL_GL_MakeCurrent(m_Window, m_Context);
-#ifdef HW_WINDOW_LEAK_CHECK
+#ifdef HW_ADDRESS_SANITIZER
     dl_iterate_phdr(PinLibrary, nullptr);
 #endif
     // Adaptive sync first (late frames tear instead of halving the rate), then plain vsync.

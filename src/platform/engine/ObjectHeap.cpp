@@ -8,22 +8,16 @@
 #define HW_HEAP_HUGE_PAGES 1
 #endif
 
-#if defined(__SANITIZE_ADDRESS__)
-#define HW_HEAP_POISON 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define HW_HEAP_POISON 1
-#endif
-#endif
+#include "platform/engine/AddressSanitizer.h"
 
-#ifdef HW_HEAP_POISON
+#ifdef HW_ADDRESS_SANITIZER
 #include <sanitizer/asan_interface.h>
 #endif
 
 namespace hw {
 namespace {
 
-#ifdef HW_HEAP_POISON
+#ifdef HW_ADDRESS_SANITIZER
 constexpr bool kPoison = true;
 void Poison(void* at, std::size_t bytes) { ASAN_POISON_MEMORY_REGION(at, bytes); }
 void Unpoison(void* at, std::size_t bytes) { ASAN_UNPOISON_MEMORY_REGION(at, bytes); }
